@@ -1,0 +1,78 @@
+// Animation sounds: the sound hooks that a setup's motion table reaches.
+//
+// Every `Sound` and `SoundTweaked` hook on a frame within a referenced frame range becomes one
+// trigger, tagged with where it was reached. The animations are fetched one at a time through the
+// caller's callback and released before the next one is fetched.
+//
+//   const auto triggers = anim_sound::bake_anim_sound_manifest(
+//       setup_id, setup, motion_table,
+//       [&](std::uint32_t id) -> std::optional<Animation> { return library.animation(id); });
+#ifndef QUILLMARSH_EVENT_BAKE_ANIM_SOUND_HPP_
+#define QUILLMARSH_EVENT_BAKE_ANIM_SOUND_HPP_
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "quillmarsh_dat/file_type/animation.hpp"
+#include "quillmarsh_dat/file_type/motion_table.hpp"
+#include "quillmarsh_dat/file_type/setup_model.hpp"
+#include "quillmarsh_event_bake/function_ref.hpp"
+
+namespace quillmarsh_event_bake::anim_sound {
+
+// Looks an animation up by its identifier; nothing skips the reference.
+using FetchAnimation =
+    FunctionRef<std::optional<quillmarsh_dat::file_type::animation::Animation>(std::uint32_t)>;
+
+// One sound hook reached through a motion table.
+struct AnimSoundTrigger {
+  std::uint32_t csetup_id = 0;                  // the setup identifier given to the bake
+  std::uint32_t motion_table_id = 0;            // the motion table's id
+  std::uint32_t motion_key = 0;                 // the entry's key; for links the inner key
+  std::uint8_t motion_kind = 0;                 // 0 cycles, 1 modifiers, 2 links
+  std::optional<std::uint32_t> link_outer_key;  // present for links only
+  bool is_default_stance = false;               // (motion_key >> 16) == the table's default_stance
+  std::uint32_t animation_did = 0;              // the reference's animation_id
+  std::uint32_t hook_frame = 0;                 // frame index from the animation's first frame
+  std::uint32_t hook_type = 0;                  // 1 Sound or 21 SoundTweaked
+  std::uint32_t sound_id = 0;
+  float priority = 0.0F;     // Sound: 0.0
+  float probability = 0.0F;  // Sound: 1.0
+  float volume = 0.0F;       // Sound: 1.0
+
+  friend bool operator==(const AnimSoundTrigger&, const AnimSoundTrigger&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const AnimSoundTrigger& trigger);
+
+// The sound triggers of every entry of `motion_table`: maps walked cycles, modifiers, links, keys
+// ascending, then sorted stably by (motion_key, animation_did, hook_frame, hook_type). `setup` is
+// not consulted. `fetch_animation` is called once per visited reference, with no cache.
+[[nodiscard]] std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
+    std::uint32_t csetup_id, const quillmarsh_dat::file_type::setup_model::SetupModel& setup,
+    const quillmarsh_dat::file_type::motion_table::MotionTable& motion_table,
+    FetchAnimation fetch_animation);
+
+// Appends to `out` the triggers of one map entry's references, in emission order.
+void enumerate_motion_data(
+    std::uint32_t csetup_id, std::uint32_t motion_table_id, std::uint32_t motion_key,
+    std::uint8_t motion_kind, std::optional<std::uint32_t> link_outer_key, bool is_default_stance,
+    const std::vector<quillmarsh_dat::file_type::motion_table::AnimationRef>& anims,
+    FetchAnimation fetch_animation, std::vector<AnimSoundTrigger>& out);
+
+// Self-checks of this module, run by the quillmarsh-event-bake executable.
+namespace tests {
+void determinism_repeated_call();
+void empty_motion_table_emits_no_triggers();
+void missing_animation_skipped_not_panicked();
+void modifiers_and_links_buckets_walked();
+void non_sound_hooks_are_filtered_out();
+void one_sound_hook_on_one_frame();
+void sound_tweaked_payload_is_decoded();
+}  // namespace tests
+
+}  // namespace quillmarsh_event_bake::anim_sound
+
+#endif  // QUILLMARSH_EVENT_BAKE_ANIM_SOUND_HPP_

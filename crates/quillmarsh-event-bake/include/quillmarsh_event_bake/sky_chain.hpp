@@ -1,0 +1,93 @@
+// Sky particle chains: the particle hooks that a region's sky objects start, keyed to the time of
+// day.
+//
+// A sky object's physics script is its own `default_pes_object_id` or, when that is 0 and the
+// object is drawn by a setup model, the setup model's `default_script`. Scripts and setup models
+// are fetched through the caller's callbacks, at most once each per sky object, and released before
+// the next fetch.
+//
+//   const auto triggers = sky_chain::enumerate_sky_particle_chain(
+//       region,
+//       [&](std::uint32_t id) -> std::optional<PhysicsScript> { return library.script(id); },
+//       [&](std::uint32_t id) -> std::optional<SetupModel> { return library.setup(id); });
+#ifndef QUILLMARSH_EVENT_BAKE_SKY_CHAIN_HPP_
+#define QUILLMARSH_EVENT_BAKE_SKY_CHAIN_HPP_
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillmarsh_dat/file_type/physics_script.hpp"
+#include "quillmarsh_dat/file_type/region.hpp"
+#include "quillmarsh_dat/file_type/setup_model.hpp"
+#include "quillmarsh_event_bake/function_ref.hpp"
+
+namespace quillmarsh_event_bake::sky_chain {
+
+using FetchPhysicsScript =
+    FunctionRef<std::optional<quillmarsh_dat::file_type::physics_script::PhysicsScript>(
+        std::uint32_t)>;
+using FetchSetupModel =
+    FunctionRef<std::optional<quillmarsh_dat::file_type::setup_model::SetupModel>(std::uint32_t)>;
+
+// Where a sky object's physics script id came from.
+enum class ScriptSource : std::uint8_t {
+  SkyObject = 0,   // the object's own default_pes_object_id
+  SetupModel = 1,  // the default_script of the setup model that draws the object
+};
+
+// "sky_object" or "setup_model", as the JSON Lines output writes it.
+[[nodiscard]] std::string_view as_str(ScriptSource source) noexcept;
+
+// Debug text: the variant name, `SkyObject` or `SetupModel`.
+std::ostream& operator<<(std::ostream& os, ScriptSource source);
+
+// One particle hook reached from a sky object.
+struct SkyParticleTrigger {
+  std::uint32_t day_group_idx = 0;  // position of the day group
+  std::string day_group_name;
+  float day_group_chance = 0.0F;
+  float active_fraction_start = 0.0F;
+  float active_fraction_end = 0.0F;
+  std::uint32_t sky_object_idx = 0;     // position of the object within its day group
+  std::uint32_t sky_object_id = 0;      // the object's gfx_object_id
+  std::uint32_t physics_script_id = 0;  // the id passed to fetch_physics_script
+  ScriptSource physics_script_source = ScriptSource::SkyObject;
+  std::uint32_t hook_idx = 0;  // position of the entry among all of the script's entries
+  double start_time_s = 0.0;
+  std::uint32_t emitter_id = 0;
+  bool blocking = false;  // a CreateBlockingParticle hook
+
+  friend bool operator==(const SkyParticleTrigger&, const SkyParticleTrigger&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const SkyParticleTrigger& trigger);
+
+// The particle triggers of every sky object of every day group, in data order (day group, sky
+// object, hook entry). Empty, with no callback called, when the region has no sky description.
+[[nodiscard]] std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
+    const quillmarsh_dat::file_type::region::Region& region,
+    FetchPhysicsScript fetch_physics_script, FetchSetupModel fetch_setup_model);
+
+// Self-checks of this module, run by the quillmarsh-event-bake executable.
+namespace tests {
+void dat_order_preserved_across_day_groups_sky_objects_hooks();
+void determinism_repeated_call();
+void missing_physics_script_skipped_not_panicked();
+void multiple_day_groups_each_walk_independently();
+void non_particle_hooks_are_skipped();
+void rejects_non_physics_script_did_in_default_script_fallback();
+void retail_moon_chain_resolves_via_default_pes_object_id();
+void returns_empty_when_no_day_groups();
+void returns_empty_when_region_lacks_sky_info();
+void script_source_as_str();
+void setup_model_fallback_resolves_when_pes_object_id_zero();
+void skips_sky_objects_with_no_chain();
+}  // namespace tests
+
+}  // namespace quillmarsh_event_bake::sky_chain
+
+#endif  // QUILLMARSH_EVENT_BAKE_SKY_CHAIN_HPP_

@@ -1,0 +1,1 @@
+#include "quillmarsh_event_bake/anim_sound.hpp"

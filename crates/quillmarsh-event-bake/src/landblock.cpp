@@ -1,0 +1,1 @@
+#include "quillmarsh_event_bake/landblock.hpp"

@@ -1,0 +1,60 @@
+// The self-check executable. Its entry hands the static check table to the runner and does nothing
+// else: the runner reads the command line, selects, runs and reports the checks, and sets the exit
+// status.
+//
+// The table is in ascending byte order of the registered names, and each row's line and column are
+// those of the check function's name in its source file; a test proves both against the committed
+// sources.
+#include <span>
+#include <string_view>
+
+#include "check/check.hpp"
+#include "check/gtest_runner.hpp"
+#include "quillmarsh_event_bake/ambient.hpp"
+#include "quillmarsh_event_bake/anim_sound.hpp"
+#include "quillmarsh_event_bake/landblock.hpp"
+#include "quillmarsh_event_bake/particle.hpp"
+#include "quillmarsh_event_bake/sky_chain.hpp"
+
+namespace quillmarsh_event_bake {
+namespace {
+
+using check::run_check;
+using check::unit_check;
+
+constexpr std::string_view kAmbient = "crates/quillmarsh-event-bake/src/ambient.cpp";
+constexpr std::string_view kAnimSound = "crates/quillmarsh-event-bake/src/anim_sound.cpp";
+constexpr std::string_view kLandblock = "crates/quillmarsh-event-bake/src/landblock.cpp";
+constexpr std::string_view kParticle = "crates/quillmarsh-event-bake/src/particle.cpp";
+constexpr std::string_view kSkyChain = "crates/quillmarsh-event-bake/src/sky_chain.cpp";
+
+// clang-format off
+constexpr check::CheckRegistration kCheckTable[] = {
+    unit_check("ambient::tests::continuous_flag_tracks_base_chance", kAmbient, 209, 6, &run_check<&ambient::tests::continuous_flag_tracks_base_chance>),
+    unit_check("ambient::tests::determinism_repeated_call_returns_equal", kAmbient, 228, 6, &run_check<&ambient::tests::determinism_repeated_call_returns_equal>),
+    unit_check("ambient::tests::out_of_bounds_terrain_type_skipped", kAmbient, 218, 6, &run_check<&ambient::tests::out_of_bounds_terrain_type_skipped>),
+    unit_check("ambient::tests::returns_empty_when_region_lacks_scene_info", kAmbient, 153, 6, &run_check<&ambient::tests::returns_empty_when_region_lacks_scene_info>),
+    unit_check("ambient::tests::returns_empty_when_region_lacks_sound_info", kAmbient, 161, 6, &run_check<&ambient::tests::returns_empty_when_region_lacks_sound_info>),
+    unit_check("ambient::tests::stb_index_minus_one_emits_no_trigger", kAmbient, 169, 6, &run_check<&ambient::tests::stb_index_minus_one_emits_no_trigger>),
+    unit_check("ambient::tests::two_terrain_codes_emit_two_triggers_sorted_ascending", kAmbient, 194, 6, &run_check<&ambient::tests::two_terrain_codes_emit_two_triggers_sorted_ascending>),
+    unit_check("ambient::tests::uniform_lb_emits_one_trigger_with_all_81_verts", kAmbient, 176, 6, &run_check<&ambient::tests::uniform_lb_emits_one_trigger_with_all_81_verts>),
+    // -- anim_sound rows --
+    // -- landblock rows --
+    // -- particle rows --
+    // -- sky_chain rows --
+};
+// clang-format on
+
+}  // namespace
+
+// The table as the runner receives it; also read by the test that proves it against the sources.
+std::span<const check::CheckRegistration> check_table() noexcept { return kCheckTable; }
+
+}  // namespace quillmarsh_event_bake
+
+#ifndef QUILLMARSH_CHECK_TABLE_ONLY
+int main(int argc, char** argv) {
+  return quillmarsh_event_bake::check::run_check_table(quillmarsh_event_bake::check_table(), argc,
+                                                       argv);
+}
+#endif

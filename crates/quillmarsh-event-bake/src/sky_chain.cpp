@@ -1,0 +1,1 @@
+#include "quillmarsh_event_bake/sky_chain.hpp"

@@ -1,0 +1,72 @@
+// A table of deliberately failing checks beside two passing ones, for the runner's own tests. Each
+// failing assertion carries a marker comment by which the test finds its line.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "check/assert.hpp"
+#include "check/check.hpp"
+#include "check/gtest_runner.hpp"
+
+namespace fixture::tests {
+
+using quillmarsh_event_bake::check::at;
+
+void condition_fails() {
+  const int two = 2;
+  QM_ASSERT(two + two == 5);  // @condition
+}
+
+void condition_with_message_fails() {
+  QM_ASSERT_MSG(std::vector<int>{}.size() == 1, "fixture list must hold one entry");  // @message
+}
+
+void equality_fails() {
+  const std::vector<std::uint32_t> found{1, 2};
+  QM_ASSERT_EQ(found, (std::vector<std::uint32_t>{1, 3}));  // @equality
+}
+
+void passes() {}
+
+void passes_after_failures() { QM_ASSERT_EQ(1 + 1, 2); }
+
+void positional_read_fails() {
+  const std::vector<int> three{1, 2, 3};
+  const int value = at(three, 5);  // @position
+  QM_ASSERT(value == 0);
+}
+
+void tolerance_fails() {
+  QM_ASSERT_NEAR(0.5F, 0.75F, 1e-6F);  // @tolerance
+}
+
+void tolerance_nan_fails() {
+  QM_ASSERT_NEAR(std::numeric_limits<float>::quiet_NaN(), 0.8F, 1e-6F);  // @nan
+}
+
+}  // namespace fixture::tests
+
+namespace {
+
+namespace qc = quillmarsh_event_bake::check;
+constexpr std::string_view kFile =
+    "crates/quillmarsh-event-bake/tests/runner_fixture/fixture_main.cpp";
+
+// clang-format off
+constexpr qc::CheckRegistration kTable[] = {
+    qc::unit_check("fixture::tests::condition_fails", kFile, 17, 6, &qc::run_check<&fixture::tests::condition_fails>),
+    qc::unit_check("fixture::tests::condition_with_message_fails", kFile, 22, 6, &qc::run_check<&fixture::tests::condition_with_message_fails>),
+    qc::unit_check("fixture::tests::equality_fails", kFile, 26, 6, &qc::run_check<&fixture::tests::equality_fails>),
+    qc::unit_check("fixture::tests::passes", kFile, 31, 6, &qc::run_check<&fixture::tests::passes>),
+    qc::unit_check("fixture::tests::passes_after_failures", kFile, 33, 6, &qc::run_check<&fixture::tests::passes_after_failures>),
+    qc::unit_check("fixture::tests::positional_read_fails", kFile, 35, 6, &qc::run_check<&fixture::tests::positional_read_fails>),
+    qc::unit_check("fixture::tests::tolerance_fails", kFile, 41, 6, &qc::run_check<&fixture::tests::tolerance_fails>),
+    qc::unit_check("fixture::tests::tolerance_nan_fails", kFile, 45, 6, &qc::run_check<&fixture::tests::tolerance_nan_fails>),
+};
+// clang-format on
+
+}  // namespace
+
+int main(int argc, char** argv) { return qc::run_check_table(kTable, argc, argv); }

@@ -1,0 +1,174 @@
+// Tests of the runner adapter, each run in a child process: the fixture table of deliberately
+// failing checks, and the command line of the real self-check executable.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+  int exit_status = -1;
+  std::string output;  // standard output and standard error
+};
+
+RunResult run(const std::string& program, const std::string& args) {
+  RunResult result;
+  const std::string command = "'" + program + "' " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return result;
+  }
+  std::array<char, 4096> buf{};
+  std::size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+    result.output.append(buf.data(), n);
+  }
+  const int status = pclose(pipe);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+bool contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+constexpr std::string_view kFixtureFile =
+    "crates/quillmarsh-event-bake/tests/runner_fixture/fixture_main.cpp";
+
+// "file:line:column" of the assertion marked `marker` in the fixture source, as the compiler
+// reports it: g++ gives the first character of the assertion, clang its closing parenthesis.
+std::string location_of(std::string_view marker) {
+  std::ifstream in(std::string(QUILLMARSH_SOURCE_ROOT) + "/" + std::string(kFixtureFile));
+  std::string line;
+  for (std::size_t number = 1; std::getline(in, line); ++number) {
+    const auto mark = line.find("// " + std::string(marker));
+    if (mark == std::string::npos) {
+      continue;
+    }
+#if defined(__clang__)
+    const std::size_t column = line.rfind(')', mark) + 1;
+#else
+    const std::size_t column = line.find_first_not_of(' ') + 1;
+#endif
+    return std::string(kFixtureFile) + ":" + std::to_string(number) + ":" + std::to_string(column);
+  }
+  return "marker " + std::string(marker) + " not found";
+}
+
+class FixtureTable : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { all_ = new RunResult(run(QUILLMARSH_RUNNER_FIXTURE, "")); }
+  static void TearDownTestSuite() {
+    delete all_;
+    all_ = nullptr;
+  }
+  static const RunResult& all() { return *all_; }
+
+ private:
+  static RunResult* all_;
+};
+RunResult* FixtureTable::all_ = nullptr;
+
+TEST_F(FixtureTable, AFailingCheckMakesTheExitStatus101) { EXPECT_EQ(all().exit_status, 101); }
+
+TEST_F(FixtureTable, FailuresLeaveTheOtherChecksOutcomesUnchanged) {
+  const std::string& out = all().output;
+  EXPECT_TRUE(contains(out, "[       OK ] fixture.tests.passes ")) << out;
+  EXPECT_TRUE(contains(out, "[       OK ] fixture.tests.passes_after_failures ")) << out;
+  for (const char* failing : {"condition_fails", "condition_with_message_fails", "equality_fails",
+                              "positional_read_fails", "tolerance_fails", "tolerance_nan_fails"}) {
+    EXPECT_TRUE(contains(out, std::string("[  FAILED  ] fixture.tests.") + failing + " "))
+        << failing << "\n"
+        << out;
+  }
+  EXPECT_TRUE(contains(out, "6 FAILED TESTS")) << out;
+}
+
+TEST_F(FixtureTable, EachAssertionReportsItsMessageAndLocation) {
+  struct Case {
+    const char* marker;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"@condition", {"assertion failed: two + two == 5"}},
+      {"@message", {"fixture list must hold one entry"}},
+      {"@equality", {"assertion `left == right` failed", "  left: [1, 2]", " right: [1, 3]"}},
+      {"@tolerance", {"assertion failed: |0.5F - 0.75F| < 1e-6F", "  left: 0.5", " right: 0.75"}},
+      {"@nan", {"left: NaN", " right: 0.8"}},
+  };
+  const std::string& out = all().output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    EXPECT_TRUE(contains(out, "at " + location_of(c.marker))) << out;
+    for (const std::string& part : c.expected) {
+      EXPECT_TRUE(contains(out, part)) << part << "\n" << out;
+    }
+  }
+}
+
+TEST_F(FixtureTable, APositionalReadOutOfRangeReportsPositionAndLength) {
+  const std::string& out = all().output;
+  EXPECT_TRUE(contains(out, "index out of bounds: the len is 3 but the index is 5")) << out;
+  const std::string loc = location_of("@position");
+  const std::string file_and_line = loc.substr(0, loc.rfind(':'));
+  EXPECT_TRUE(contains(out, "at " + file_and_line + ":")) << out;
+}
+
+struct CommandCase {
+  const char* args;
+  int exit_status;
+  std::vector<std::string> expected;
+};
+
+void run_cases(const char* program, const std::vector<CommandCase>& cases) {
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = run(program, c.args);
+    EXPECT_EQ(r.exit_status, c.exit_status) << r.output;
+    for (const std::string& part : c.expected) {
+      EXPECT_TRUE(contains(r.output, part)) << part << "\n" << r.output;
+    }
+  }
+}
+
+TEST(RunnerCommandLine, SelectsChecksOfTheFixtureTable) {
+  run_cases(QUILLMARSH_RUNNER_FIXTURE,
+            {
+                {"passes", 0, {"2 tests from 1 test suite ran", "[  PASSED  ] 2 tests"}},
+                {"--exact fixture::tests::passes", 0, {"1 test from 1 test suite ran"}},
+                {"--exact passes", 0, {"0 tests from 0 test suites ran"}},
+                {"tolerance", 101, {"2 tests from 1 test suite ran", "2 FAILED TESTS"}},
+                {"'--gtest_filter=*equality*'", 101, {"1 test from 1 test suite ran"}},
+                {"--no-such-flag", 101, {"unknown option '--no-such-flag'", "usage: "}},
+            });
+}
+
+TEST(RunnerCommandLine, SelectsChecksOfTheSelfCheckExecutable) {
+  const std::string program = QUILLMARSH_SELF_CHECK;
+  if (program.empty()) {
+    GTEST_SKIP() << "the self-check executable is not part of this build";
+  }
+  run_cases(QUILLMARSH_SELF_CHECK,
+            {
+                {"ambient::tests::uniform",
+                 0,
+                 {"1 test from 1 test suite ran",
+                  "[       OK ] ambient.tests.uniform_lb_emits_one_trigger_with_all_81_verts"}},
+                {"--exact ambient::tests::stb_index_minus_one_emits_no_trigger",
+                 0,
+                 {"1 test from 1 test suite ran"}},
+                {"--no-such-flag", 101, {"usage: "}},
+                {"'--gtest_filter=*determinism*'",
+                 0,
+                 {"[       OK ] ambient.tests.determinism_repeated_call_returns_equal"}},
+                {"--gtest_list_tests", 0, {"ambient.tests.\n  continuous_flag_tracks_base_chance"}},
+            });
+}
+
+}  // namespace
