@@ -64,14 +64,17 @@ struct CheckFailure {
 class CheckResult {
  public:
   static CheckResult success() { return CheckResult(); }
-  static CheckResult failed(CheckFailure failure) { return CheckResult(std::move(failure)); }
+  static CheckResult failed(CheckFailure failure) {
+    CheckResult result;
+    result.failure_ = std::move(failure);
+    return result;
+  }
 
   [[nodiscard]] bool passed() const noexcept { return !failure_.has_value(); }
   [[nodiscard]] const std::optional<CheckFailure>& failure() const noexcept { return failure_; }
 
  private:
   CheckResult() = default;
-  explicit CheckResult(CheckFailure failure) : failure_(std::move(failure)) {}
 
   std::optional<CheckFailure> failure_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -52,15 +53,9 @@ struct Selection {
   std::vector<std::string_view> filters;
 
   [[nodiscard]] bool selects(std::string_view name) const {
-    if (filters.empty()) {
-      return true;
-    }
-    for (const std::string_view filter : filters) {
-      if (exact ? name == filter : name.find(filter) != std::string_view::npos) {
-        return true;
-      }
-    }
-    return false;
+    return filters.empty() || std::ranges::any_of(filters, [&](std::string_view filter) {
+             return exact ? name == filter : name.find(filter) != std::string_view::npos;
+           });
   }
 };
 
