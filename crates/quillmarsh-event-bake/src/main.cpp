@@ -39,8 +39,20 @@ constexpr check::CheckRegistration kCheckTable[] = {
     unit_check("ambient::tests::two_terrain_codes_emit_two_triggers_sorted_ascending", kAmbient, 194, 6, &run_check<&ambient::tests::two_terrain_codes_emit_two_triggers_sorted_ascending>),
     unit_check("ambient::tests::uniform_lb_emits_one_trigger_with_all_81_verts", kAmbient, 176, 6, &run_check<&ambient::tests::uniform_lb_emits_one_trigger_with_all_81_verts>),
     // -- anim_sound rows --
+    unit_check("anim_sound::tests::determinism_repeated_call", kAnimSound, 227, 6, &run_check<&anim_sound::tests::determinism_repeated_call>),
+    unit_check("anim_sound::tests::empty_motion_table_emits_no_triggers", kAnimSound, 354, 6, &run_check<&anim_sound::tests::empty_motion_table_emits_no_triggers>),
+    unit_check("anim_sound::tests::missing_animation_skipped_not_panicked", kAnimSound, 365, 6, &run_check<&anim_sound::tests::missing_animation_skipped_not_panicked>),
+    unit_check("anim_sound::tests::modifiers_and_links_buckets_walked", kAnimSound, 316, 6, &run_check<&anim_sound::tests::modifiers_and_links_buckets_walked>),
+    unit_check("anim_sound::tests::non_sound_hooks_are_filtered_out", kAnimSound, 280, 6, &run_check<&anim_sound::tests::non_sound_hooks_are_filtered_out>),
+    unit_check("anim_sound::tests::one_sound_hook_on_one_frame", kAnimSound, 256, 6, &run_check<&anim_sound::tests::one_sound_hook_on_one_frame>),
+    unit_check("anim_sound::tests::sound_tweaked_payload_is_decoded", kAnimSound, 296, 6, &run_check<&anim_sound::tests::sound_tweaked_payload_is_decoded>),
     // -- landblock rows --
     // -- particle rows --
+    unit_check("particle::tests::blocking_particle_flag_propagates", kParticle, 106, 6, &run_check<&particle::tests::blocking_particle_flag_propagates>),
+    unit_check("particle::tests::determinism_repeated_call", kParticle, 129, 6, &run_check<&particle::tests::determinism_repeated_call>),
+    unit_check("particle::tests::empty_physics_script_yields_no_triggers", kParticle, 83, 6, &run_check<&particle::tests::empty_physics_script_yields_no_triggers>),
+    unit_check("particle::tests::non_particle_hooks_are_skipped", kParticle, 119, 6, &run_check<&particle::tests::non_particle_hooks_are_skipped>),
+    unit_check("particle::tests::three_create_particles_extracted_in_order", kParticle, 89, 6, &run_check<&particle::tests::three_create_particles_extracted_in_order>),
     // -- sky_chain rows --
 };
 // clang-format on
