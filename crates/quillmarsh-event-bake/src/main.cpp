@@ -54,6 +54,18 @@ constexpr check::CheckRegistration kCheckTable[] = {
     unit_check("particle::tests::non_particle_hooks_are_skipped", kParticle, 119, 6, &run_check<&particle::tests::non_particle_hooks_are_skipped>),
     unit_check("particle::tests::three_create_particles_extracted_in_order", kParticle, 89, 6, &run_check<&particle::tests::three_create_particles_extracted_in_order>),
     // -- sky_chain rows --
+    unit_check("sky_chain::tests::dat_order_preserved_across_day_groups_sky_objects_hooks", kSkyChain, 431, 6, &run_check<&sky_chain::tests::dat_order_preserved_across_day_groups_sky_objects_hooks>),
+    unit_check("sky_chain::tests::determinism_repeated_call", kSkyChain, 455, 6, &run_check<&sky_chain::tests::determinism_repeated_call>),
+    unit_check("sky_chain::tests::missing_physics_script_skipped_not_panicked", kSkyChain, 476, 6, &run_check<&sky_chain::tests::missing_physics_script_skipped_not_panicked>),
+    unit_check("sky_chain::tests::multiple_day_groups_each_walk_independently", kSkyChain, 402, 6, &run_check<&sky_chain::tests::multiple_day_groups_each_walk_independently>),
+    unit_check("sky_chain::tests::non_particle_hooks_are_skipped", kSkyChain, 386, 6, &run_check<&sky_chain::tests::non_particle_hooks_are_skipped>),
+    unit_check("sky_chain::tests::rejects_non_physics_script_did_in_default_script_fallback", kSkyChain, 484, 6, &run_check<&sky_chain::tests::rejects_non_physics_script_did_in_default_script_fallback>),
+    unit_check("sky_chain::tests::retail_moon_chain_resolves_via_default_pes_object_id", kSkyChain, 294, 6, &run_check<&sky_chain::tests::retail_moon_chain_resolves_via_default_pes_object_id>),
+    unit_check("sky_chain::tests::returns_empty_when_no_day_groups", kSkyChain, 288, 6, &run_check<&sky_chain::tests::returns_empty_when_no_day_groups>),
+    unit_check("sky_chain::tests::returns_empty_when_region_lacks_sky_info", kSkyChain, 281, 6, &run_check<&sky_chain::tests::returns_empty_when_region_lacks_sky_info>),
+    unit_check("sky_chain::tests::script_source_as_str", kSkyChain, 471, 6, &run_check<&sky_chain::tests::script_source_as_str>),
+    unit_check("sky_chain::tests::setup_model_fallback_resolves_when_pes_object_id_zero", kSkyChain, 335, 6, &run_check<&sky_chain::tests::setup_model_fallback_resolves_when_pes_object_id_zero>),
+    unit_check("sky_chain::tests::skips_sky_objects_with_no_chain", kSkyChain, 362, 6, &run_check<&sky_chain::tests::skips_sky_objects_with_no_chain>),
 };
 // clang-format on
 
