@@ -338,6 +338,7 @@ void modifiers_and_links_buckets_walked() {
       });
   QM_ASSERT_EQ(triggers.size(), std::size_t{3});
   std::vector<std::uint8_t> kinds;
+  kinds.reserve(triggers.size());
   for (const AnimSoundTrigger& t : triggers) {
     kinds.push_back(t.motion_kind);
   }

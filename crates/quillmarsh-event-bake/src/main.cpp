@@ -40,8 +40,8 @@ constexpr check::CheckRegistration kCheckTable[] = {
     unit_check("ambient::tests::uniform_lb_emits_one_trigger_with_all_81_verts", kAmbient, 176, 6, &run_check<&ambient::tests::uniform_lb_emits_one_trigger_with_all_81_verts>),
     // -- anim_sound rows --
     unit_check("anim_sound::tests::determinism_repeated_call", kAnimSound, 227, 6, &run_check<&anim_sound::tests::determinism_repeated_call>),
-    unit_check("anim_sound::tests::empty_motion_table_emits_no_triggers", kAnimSound, 354, 6, &run_check<&anim_sound::tests::empty_motion_table_emits_no_triggers>),
-    unit_check("anim_sound::tests::missing_animation_skipped_not_panicked", kAnimSound, 365, 6, &run_check<&anim_sound::tests::missing_animation_skipped_not_panicked>),
+    unit_check("anim_sound::tests::empty_motion_table_emits_no_triggers", kAnimSound, 355, 6, &run_check<&anim_sound::tests::empty_motion_table_emits_no_triggers>),
+    unit_check("anim_sound::tests::missing_animation_skipped_not_panicked", kAnimSound, 366, 6, &run_check<&anim_sound::tests::missing_animation_skipped_not_panicked>),
     unit_check("anim_sound::tests::modifiers_and_links_buckets_walked", kAnimSound, 316, 6, &run_check<&anim_sound::tests::modifiers_and_links_buckets_walked>),
     unit_check("anim_sound::tests::non_sound_hooks_are_filtered_out", kAnimSound, 280, 6, &run_check<&anim_sound::tests::non_sound_hooks_are_filtered_out>),
     unit_check("anim_sound::tests::one_sound_hook_on_one_frame", kAnimSound, 256, 6, &run_check<&anim_sound::tests::one_sound_hook_on_one_frame>),

@@ -112,6 +112,7 @@ std::vector<AnimSoundTrigger> bake(const motion_table::MotionTable& table, Libra
 std::vector<std::pair<std::uint32_t, std::uint32_t>> frames_and_sounds(
     const std::vector<AnimSoundTrigger>& triggers) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+  out.reserve(triggers.size());
   for (const AnimSoundTrigger& t : triggers) {
     out.emplace_back(t.hook_frame, t.sound_id);
   }
@@ -120,6 +121,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> frames_and_sounds(
 
 std::vector<std::uint32_t> sound_ids(const std::vector<AnimSoundTrigger>& triggers) {
   std::vector<std::uint32_t> out;
+  out.reserve(triggers.size());
   for (const AnimSoundTrigger& t : triggers) {
     out.push_back(t.sound_id);
   }
@@ -281,6 +283,7 @@ TEST(AnimSoundOrder, EqualKeysKeepTheOrderCyclesModifiersLinks) {
   const auto triggers = bake(table, library);
   ASSERT_EQ(triggers.size(), 4U);
   std::vector<std::pair<int, std::optional<std::uint32_t>>> seen;
+  seen.reserve(triggers.size());
   for (const AnimSoundTrigger& t : triggers) {
     seen.emplace_back(t.motion_kind, t.link_outer_key);
   }
