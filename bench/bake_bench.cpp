@@ -21,11 +21,14 @@ namespace {
 namespace qeb = quillmarsh_event_bake;
 namespace animation = quillmarsh_dat::file_type::animation;
 
-constexpr std::size_t kTriggersPerKind = 4096;
+// Triggers of each kind in the large record: about 6 MB of output, which memcpy copies within the
+// last-level cache, and twelve times that (about 70 MB), which it copies through main memory.
+constexpr std::int64_t kTriggersPerKind = 4096;
+constexpr std::int64_t kTriggersPerKindOutOfCache = 12 * kTriggersPerKind;
 constexpr std::uint32_t kWorldSide = 256;  // 65,536 landblocks
 
 void BM_to_jsonl_bytes_large_record(benchmark::State& state) {
-  const auto bake = large_bake(kTriggersPerKind);
+  const auto bake = large_bake(static_cast<std::size_t>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
     const auto out = qeb::landblock::to_jsonl_bytes(bake);
@@ -35,11 +38,15 @@ void BM_to_jsonl_bytes_large_record(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["output_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_to_jsonl_bytes_large_record)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_to_jsonl_bytes_large_record)
+    ->Arg(kTriggersPerKind)
+    ->Arg(kTriggersPerKindOutOfCache)
+    ->Unit(benchmark::kMicrosecond);
 
 // The baseline: copying as many bytes as the writer produces for the same record.
 void BM_memcpy_same_bytes(benchmark::State& state) {
-  const std::size_t bytes = qeb::landblock::to_jsonl_bytes(large_bake(kTriggersPerKind)).size();
+  const std::size_t bytes =
+      qeb::landblock::to_jsonl_bytes(large_bake(static_cast<std::size_t>(state.range(0)))).size();
   std::vector<std::uint8_t> src(bytes, 'x');
   std::vector<std::uint8_t> dst(bytes);
   for (auto _ : state) {
@@ -50,7 +57,10 @@ void BM_memcpy_same_bytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["output_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_memcpy_same_bytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_memcpy_same_bytes)
+    ->Arg(kTriggersPerKind)
+    ->Arg(kTriggersPerKindOutOfCache)
+    ->Unit(benchmark::kMicrosecond);
 
 // One landblock per iteration, cycling over 4096 landblocks of varied terrain.
 void BM_bake_ambient_manifest_per_landblock(benchmark::State& state) {
