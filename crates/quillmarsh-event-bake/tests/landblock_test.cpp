@@ -1,0 +1,897 @@
+// The JSON Lines writer: the synthetic record byte for byte, the forms of lists, optional keys,
+// identifiers and names, and every line read back by a strict JSON reader of this test's own.
+#include "quillmarsh_event_bake/landblock.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillmarsh_event_bake::landblock {
+namespace tests {
+LandblockEventBake synthetic_bake();  // the checks' own builder, defined beside them
+}  // namespace tests
+
+namespace {
+
+using namespace std::string_view_literals;
+using tests::synthetic_bake;
+
+// The four lines of the synthetic record, each with its line feed.
+const std::string kAmbientLine =
+    R"({"source":"ambient","trigger":"terrain","terrain_type":11,"scene_type":3,"scene_info_idx":33,"stb_index":5,"stb_id":"0x2000000A","vertex_indices":[0,1,2,4],"ambient_sounds":[{"s_type":256,"volume":0.800000,"base_chance":0.000000,"min_rate":0.000000,"max_rate":0.000000,"continuous":true}]})"
+    "\n";
+const std::string kAnimSoundLine =
+    R"({"source":"animation_sound","trigger":"animation_sound","csetup_id":"0x02000123","motion_table_id":"0x09000456","motion_key":"0x00400005","motion_kind":0,"link_outer_key":null,"is_default_stance":true,"animation_did":"0x0300ABCD","hook_frame":12,"hook_type":1,"sound_id":256,"priority":0.000000,"probability":1.000000,"volume":1.000000})"
+    "\n";
+const std::string kParticleLine =
+    R"({"source":"physics_script_particle","trigger":"physics_script_particle","default_script_id":"0x33000789","start_time_s":0.500000,"emitter_id":"0x32000ABC","part_index":0,"blocking":false,"anchor":"entity_origin"})"
+    "\n";
+const std::string kSkyChainLine =
+    R"({"source":"sky_chain","trigger":"time_of_day","day_group_idx":0,"day_group_name":"Sunny","day_group_chance":0.250000,"active_fraction_start":0.000000,"active_fraction_end":1.000000,"sky_object_idx":6,"sky_object_id":"0x02000714","physics_script_id":"0x330007DB","physics_script_source":"sky_object","hook_idx":1,"start_time_s":0.000000,"emitter_id":"0x32000456","blocking":false,"anchor":"sky_cell_origin"})"
+    "\n";
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::string jsonl(const LandblockEventBake& bake) { return text_of(to_jsonl_bytes(bake)); }
+
+// The lines of `text`, each without its line feed; fails when the last line has none.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "the text does not end with a line feed";
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(LandblockJsonl, SyntheticRecordIsTheKnownTextByteForByte) {
+  const std::string text = jsonl(synthetic_bake());
+  EXPECT_EQ(text, kAmbientLine + kAnimSoundLine + kParticleLine + kSkyChainLine);
+  EXPECT_EQ(text.size(), std::size_t{1247});
+  EXPECT_EQ(kAmbientLine.size(), std::size_t{290});
+  EXPECT_EQ(kAnimSoundLine.size(), std::size_t{337});
+  EXPECT_EQ(kParticleLine.size(), std::size_t{213});
+  EXPECT_EQ(kSkyChainLine.size(), std::size_t{407});
+}
+
+TEST(LandblockJsonl, EmptyRecordWritesNoBytes) {
+  const LandblockEventBake bake;
+  EXPECT_EQ(total_events(bake), std::size_t{0});
+  EXPECT_TRUE(to_jsonl_bytes(bake).empty());
+}
+
+TEST(LandblockJsonl, OneNonEmptyKindGivesLinesOfThatKindOnly) {
+  const LandblockEventBake full = synthetic_bake();
+  struct Case {
+    const char* kind;
+    LandblockEventBake bake;
+    const std::string& line;
+  };
+  Case cases[] = {{"ambient", {}, kAmbientLine},
+                  {"animation sound", {}, kAnimSoundLine},
+                  {"particle", {}, kParticleLine},
+                  {"sky chain", {}, kSkyChainLine}};
+  cases[0].bake.ambient_triggers.assign(2, full.ambient_triggers[0]);
+  cases[1].bake.anim_sound_triggers.assign(2, full.anim_sound_triggers[0]);
+  cases[2].bake.particle_triggers.assign(2, full.particle_triggers[0]);
+  cases[3].bake.sky_chain_triggers.assign(2, full.sky_chain_triggers[0]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(total_events(c.bake), std::size_t{2});
+    EXPECT_EQ(jsonl(c.bake), c.line + c.line);
+  }
+}
+
+TEST(LandblockJsonl, KindsComeInFixedOrderWhateverTheListSizes) {
+  LandblockEventBake bake = synthetic_bake();
+  bake.sky_chain_triggers.push_back(bake.sky_chain_triggers[0]);
+  bake.ambient_triggers.clear();
+  bake.particle_triggers.push_back(bake.particle_triggers[0]);
+  EXPECT_EQ(jsonl(bake),
+            kAnimSoundLine + kParticleLine + kParticleLine + kSkyChainLine + kSkyChainLine);
+  EXPECT_EQ(total_events(bake), std::size_t{5});
+}
+
+TEST(AmbientLine, ListsAreBracketedCommaSeparatedAndInStoredOrder) {
+  LandblockEventBake bake;
+  ambient::AmbientTrigger bare{.terrain_type = 0,
+                               .scene_type = 31,
+                               .scene_info_idx = 4294967295U,
+                               .stb_index = 0,
+                               .stb_id = 0,
+                               .vertex_indices = {},
+                               .ambient_sounds = {}};
+  ambient::AmbientTrigger two = bare;
+  two.vertex_indices = {80, 3, 0, 40};
+  two.ambient_sounds = {{.s_type = 1,
+                         .volume = 0.5F,
+                         .base_chance = 0.25F,
+                         .min_rate = 5.0F,
+                         .max_rate = 15.0F,
+                         .continuous = false},
+                        {.s_type = 2,
+                         .volume = -0.0F,
+                         .base_chance = 0.0F,
+                         .min_rate = 0.0F,
+                         .max_rate = 0.0F,
+                         .continuous = true}};
+  bake.ambient_triggers = {bare, two};
+  const std::string head =
+      R"({"source":"ambient","trigger":"terrain","terrain_type":0,"scene_type":31,)"
+      R"("scene_info_idx":4294967295,"stb_index":0,"stb_id":"0x00000000",)";
+  EXPECT_EQ(jsonl(bake),
+            head + R"("vertex_indices":[],"ambient_sounds":[]})" + "\n" + head +
+                R"("vertex_indices":[80,3,0,40],"ambient_sounds":[)"
+                R"({"s_type":1,"volume":0.500000,"base_chance":0.250000,"min_rate":5.000000,)"
+                R"("max_rate":15.000000,"continuous":false},)"
+                R"({"s_type":2,"volume":0.000000,"base_chance":0.000000,"min_rate":0.000000,)"
+                R"("max_rate":0.000000,"continuous":true}]})"
+                "\n");
+}
+
+TEST(AnimSoundLine, LinkKeyIsDecimalOrNullAndIdentifiersArePaddedUpperCaseHex) {
+  LandblockEventBake bake;
+  anim_sound::AnimSoundTrigger t = synthetic_bake().anim_sound_triggers[0];
+  t.csetup_id = 0xABC;
+  t.motion_table_id = 0;
+  t.motion_key = 0xDEADBEEF;
+  t.motion_kind = 2;
+  t.link_outer_key = 0x40;
+  t.is_default_stance = false;
+  t.animation_did = 0xFFFFFFFF;
+  t.hook_frame = 4294967295U;
+  t.hook_type = 21;
+  t.sound_id = 0x100;
+  t.priority = 0.5F;
+  t.probability = 0.0078125F;
+  t.volume = std::numeric_limits<float>::quiet_NaN();
+  bake.anim_sound_triggers.push_back(t);
+  t.link_outer_key = std::nullopt;
+  t.motion_kind = 1;
+  t.volume = -std::numeric_limits<float>::infinity();
+  bake.anim_sound_triggers.push_back(t);
+  const std::string head =
+      R"({"source":"animation_sound","trigger":"animation_sound","csetup_id":"0x00000ABC",)"
+      R"("motion_table_id":"0x00000000","motion_key":"0xDEADBEEF",)";
+  const std::string tail =
+      R"(,"is_default_stance":false,"animation_did":"0xFFFFFFFF","hook_frame":4294967295,)"
+      R"("hook_type":21,"sound_id":256,"priority":0.500000,"probability":0.007812,"volume":)";
+  EXPECT_EQ(jsonl(bake), head + R"("motion_kind":2,"link_outer_key":64)" + tail + "NaN}\n" + head +
+                             R"("motion_kind":1,"link_outer_key":null)" + tail + "-inf}\n");
+}
+
+TEST(SkyChainLine, SetupModelSourceAndWideStartTime) {
+  LandblockEventBake bake;
+  sky_chain::SkyParticleTrigger t = synthetic_bake().sky_chain_triggers[0];
+  t.physics_script_source = sky_chain::ScriptSource::SetupModel;
+  t.start_time_s = 0.1;
+  t.blocking = true;
+  bake.sky_chain_triggers.push_back(t);
+  particle::PhysicsScriptParticleTrigger p = synthetic_bake().particle_triggers[0];
+  p.start_time_s = -0.0;
+  bake.particle_triggers.push_back(p);
+  p.start_time_s = 16777217.5;  // not a float: a narrowing would show as 16777218.000000
+  bake.particle_triggers.push_back(p);
+  const std::vector<std::string> lines = lines_of(jsonl(bake));
+  ASSERT_EQ(lines.size(), std::size_t{3});
+  EXPECT_NE(lines[0].find(R"("start_time_s":0.000000,)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(R"("start_time_s":16777217.500000,)"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find(R"("physics_script_source":"setup_model","hook_idx":1,)"
+                          R"("start_time_s":0.100000,"emitter_id":"0x32000456","blocking":true,)"),
+            std::string::npos)
+      << lines[2];
+}
+
+// ---- Names ----
+
+struct NameCase {
+  const char* what;
+  std::string_view name;
+  std::string_view written;  // between the quotes of "day_group_name"
+  std::string_view decoded;  // what a JSON reader gives back
+};
+
+const NameCase kNames[] = {
+    {"plain", "Sunny", "Sunny", "Sunny"},
+    {"empty", "", "", ""},
+    {"quotes", R"(Say "hi")", R"(Say \"hi\")", R"(Say "hi")"},
+    {"backslash", R"(C:\sky)", R"(C:\\sky)", R"(C:\sky)"},
+    {"backslash then quote", R"(\")", R"(\\\")", R"(\")"},
+    {"line feed", "a\nb", R"(a\nb)", "a\nb"},
+    {"a forged line", "x\"}\n{\"source\":\"ambient\"", R"(x\"}\n{\"source\":\"ambient\")",
+     "x\"}\n{\"source\":\"ambient\""},
+    {"short escapes", "\r\t\b\f", R"(\r\t\b\f)", "\r\t\b\f"},
+    {"other controls", "\x01\x1f\x00z"sv, R"(\u0001\u001f\u0000z)", "\x01\x1f\x00z"sv},
+    {"delete is not a control", "\x7f", "\x7f", "\x7f"},
+    {"well-formed non-ASCII", "Ünïcødé 日本 🌙", "Ünïcødé 日本 🌙", "Ünïcødé 日本 🌙"},
+    {"lone continuation byte", "a\x80z", "a\xEF\xBF\xBDz", "a\xEF\xBF\xBDz"},
+    {"truncated at the end", "ab\xC3", "ab\xEF\xBF\xBD", "ab\xEF\xBF\xBD"},
+    {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+     "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"overlong three bytes",
+     "\xE0\x80"
+     "A",
+     "\xEF\xBF\xBD\xEF\xBF\xBD"
+     "A",
+     "\xEF\xBF\xBD\xEF\xBF\xBD"
+     "A"},
+    {"truncated four bytes",
+     "\xF0\x9F\x98"
+     "X",
+     "\xEF\xBF\xBD"
+     "X",
+     "\xEF\xBF\xBD"
+     "X"},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+     "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"never a lead", "\xF5\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    // Maximal subparts: F1 80 80 and E1 80 are prefixes of well-formed sequences, one U+FFFD
+    // each; C2 and the stray continuations are one each.
+    {"maximal subparts", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+     "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+     "b\xEF\xBF\xBD"
+     "c\xEF\xBF\xBD\xEF\xBF\xBD"
+     "d",
+     "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+     "b\xEF\xBF\xBD"
+     "c\xEF\xBF\xBD\xEF\xBF\xBD"
+     "d"},
+    {"control inside ill-formed", "\xC3\n", "\xEF\xBF\xBD\\n", "\xEF\xBF\xBD\n"},
+};
+
+std::string sky_line_named(std::string_view written) {
+  const std::string_view before = R"("day_group_name":")";
+  const std::size_t at = kSkyChainLine.find(before) + before.size();
+  return kSkyChainLine.substr(0, at) + std::string(written) +
+         kSkyChainLine.substr(at + std::string_view("Sunny").size());
+}
+
+TEST(SkyChainLine, NamesAreEscapedAndMadeWellFormed) {
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(c.what);
+    LandblockEventBake bake;
+    bake.sky_chain_triggers.push_back(synthetic_bake().sky_chain_triggers[0]);
+    bake.sky_chain_triggers[0].day_group_name = std::string(c.name);
+    EXPECT_EQ(jsonl(bake), sky_line_named(c.written));
+  }
+}
+
+// ---- A strict JSON reader ----
+
+struct JsonMember;
+
+// One JSON value: a number keeps its token, a string its decoded UTF-8 bytes.
+struct Json {
+  enum class Kind { Null, Bool, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  std::string text;
+  bool boolean = false;
+  std::vector<Json> items;
+  std::vector<JsonMember> members;  // in the order read
+};
+
+struct JsonMember {
+  std::string key;
+  Json value;
+};
+
+// Reads exactly one JSON value with nothing around it. Stricter than JSON in one way, since the
+// writer never writes whitespace: it accepts none. Looser in one: the bare tokens NaN, inf and -inf
+// are accepted where a number stands, as the writer's readers must.
+class StrictJson {
+ public:
+  static std::optional<Json> parse(std::string_view text) {
+    StrictJson reader(text);
+    Json value;
+    if (!reader.value(value, 0) || reader.pos_ != text.size()) {
+      return std::nullopt;
+    }
+    return value;
+  }
+
+ private:
+  explicit StrictJson(std::string_view text) : s_(text) {}
+
+  [[nodiscard]] bool at_end() const { return pos_ >= s_.size(); }
+  [[nodiscard]] char peek() const { return at_end() ? '\0' : s_[pos_]; }
+  bool eat(char c) {
+    if (peek() != c || at_end()) {
+      return false;
+    }
+    ++pos_;
+    return true;
+  }
+  bool word(std::string_view w) {
+    if (s_.substr(pos_, w.size()) != w) {
+      return false;
+    }
+    pos_ += w.size();
+    return true;
+  }
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool value(Json& out, int depth) {
+    if (depth > 16) {
+      return false;
+    }
+    switch (peek()) {
+      case '{':
+        return object(out, depth);
+      case '[':
+        return array(out, depth);
+      case '"':
+        out.kind = Json::Kind::String;
+        return string(out.text);
+      case 't':
+        out.kind = Json::Kind::Bool;
+        out.boolean = true;
+        return word("true");
+      case 'f':
+        out.kind = Json::Kind::Bool;
+        return word("false");
+      case 'n':
+        return word("null");
+      default:
+        out.kind = Json::Kind::Number;
+        return number(out.text);
+    }
+  }
+
+  bool object(Json& out, int depth) {
+    out.kind = Json::Kind::Object;
+    ++pos_;
+    if (eat('}')) {
+      return true;
+    }
+    do {
+      std::string key;
+      Json member;
+      if (!string(key) || !eat(':') || !value(member, depth + 1)) {
+        return false;
+      }
+      out.members.push_back({std::move(key), std::move(member)});
+    } while (eat(','));
+    return eat('}');
+  }
+
+  bool array(Json& out, int depth) {
+    out.kind = Json::Kind::Array;
+    ++pos_;
+    if (eat(']')) {
+      return true;
+    }
+    do {
+      Json item;
+      if (!value(item, depth + 1)) {
+        return false;
+      }
+      out.items.push_back(std::move(item));
+    } while (eat(','));
+    return eat(']');
+  }
+
+  bool number(std::string& out) {
+    const std::size_t start = pos_;
+    if (word("NaN") || word("inf") || word("-inf")) {
+      out = s_.substr(start, pos_ - start);
+      return true;
+    }
+    eat('-');
+    if (eat('0')) {
+      // no leading zeros
+    } else if (peek() >= '1' && peek() <= '9') {
+      while (is_digit(peek())) {
+        ++pos_;
+      }
+    } else {
+      return false;
+    }
+    if (eat('.')) {
+      if (!is_digit(peek())) {
+        return false;
+      }
+      while (is_digit(peek())) {
+        ++pos_;
+      }
+    }
+    if (peek() == 'e' || peek() == 'E') {
+      ++pos_;
+      if (!eat('+')) {
+        eat('-');
+      }
+      if (!is_digit(peek())) {
+        return false;
+      }
+      while (is_digit(peek())) {
+        ++pos_;
+      }
+    }
+    out = s_.substr(start, pos_ - start);
+    return true;
+  }
+
+  static void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  bool hex4(std::uint32_t& out) {
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = peek();
+      std::uint32_t digit = 0;
+      if (is_digit(c)) {
+        digit = static_cast<std::uint32_t>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        digit = static_cast<std::uint32_t>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        digit = static_cast<std::uint32_t>(c - 'A' + 10);
+      } else {
+        return false;
+      }
+      out = out * 16 + digit;
+      ++pos_;
+    }
+    return true;
+  }
+
+  // One UTF-8 encoded character, checked by decoding it: no overlong form, no surrogate, nothing
+  // above U+10FFFF.
+  bool utf8_char(std::string& out) {
+    const auto lead = static_cast<unsigned char>(peek());
+    int extra = 0;
+    std::uint32_t cp = 0;
+    std::uint32_t least = 0;
+    if ((lead & 0xE0U) == 0xC0U) {
+      extra = 1;
+      cp = lead & 0x1FU;
+      least = 0x80;
+    } else if ((lead & 0xF0U) == 0xE0U) {
+      extra = 2;
+      cp = lead & 0x0FU;
+      least = 0x800;
+    } else if ((lead & 0xF8U) == 0xF0U) {
+      extra = 3;
+      cp = lead & 0x07U;
+      least = 0x10000;
+    } else {
+      return false;
+    }
+    const std::size_t start = pos_++;
+    for (int i = 0; i < extra; ++i) {
+      const auto byte = static_cast<unsigned char>(peek());
+      if (at_end() || (byte & 0xC0U) != 0x80U) {
+        return false;
+      }
+      cp = (cp << 6) | (byte & 0x3FU);
+      ++pos_;
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    out += s_.substr(start, pos_ - start);
+    return true;
+  }
+
+  bool string(std::string& out) {
+    if (!eat('"')) {
+      return false;
+    }
+    while (!at_end()) {
+      const auto c = static_cast<unsigned char>(s_[pos_]);
+      if (c == '"') {
+        ++pos_;
+        return true;
+      }
+      if (c < 0x20) {
+        return false;  // a raw control character
+      }
+      if (c >= 0x80) {
+        if (!utf8_char(out)) {
+          return false;
+        }
+        continue;
+      }
+      ++pos_;
+      if (c != '\\') {
+        out += static_cast<char>(c);
+        continue;
+      }
+      const char e = peek();
+      ++pos_;
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          out += e;
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u': {
+          std::uint32_t cp = 0;
+          if (!hex4(cp)) {
+            return false;
+          }
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (!word("\\u") || !hex4(low) || low < 0xDC00 || low > 0xDFFF) {
+              return false;
+            }
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return false;
+          }
+          append_utf8(out, cp);
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+    return false;
+  }
+
+  std::string_view s_;
+  std::size_t pos_ = 0;
+};
+
+TEST(StrictJsonReader, RejectsWhatJsonForbids) {
+  const std::string_view bad[] = {
+      R"({"a":1,})",    R"({"a":01})",   R"({"a":1.})",       R"({"a":"x)",
+      "{\"a\":\"\n\"}", R"({"a":"\x"})", R"({"a":"\ud800"})", "{\"a\":\"\xC0\xAF\"}",
+      R"({"a": 1})",    R"({"a":1}{)",   R"({"a":-})",        R"({"a":Infinity})",
+  };
+  for (const std::string_view text : bad) {
+    EXPECT_FALSE(StrictJson::parse(text).has_value()) << text;
+  }
+  const auto good = StrictJson::parse(R"({"a":[1,-0.5,2e3,NaN,-inf],"b":"\u00e9\ud83c\udf19"})");
+  ASSERT_TRUE(good.has_value());
+  EXPECT_EQ(good->members.size(), std::size_t{2});
+  EXPECT_EQ(good->members[1].value.text, "é🌙");
+}
+
+// ---- Every line read back ----
+
+std::vector<std::string> keys_of(const Json& object) {
+  std::vector<std::string> keys;
+  for (const JsonMember& m : object.members) {
+    keys.push_back(m.key);
+  }
+  return keys;
+}
+
+const Json& member(const Json& object, std::string_view key) {
+  for (const JsonMember& m : object.members) {
+    if (m.key == key) {
+      return m.value;
+    }
+  }
+  static const Json missing;
+  ADD_FAILURE() << "no member " << key;
+  return missing;
+}
+
+void expect_decimal(const Json& value, std::uint64_t expected) {
+  ASSERT_EQ(value.kind, Json::Kind::Number);
+  EXPECT_EQ(value.text, std::to_string(expected));
+}
+
+void expect_id(const Json& value, std::uint32_t expected) {
+  ASSERT_EQ(value.kind, Json::Kind::String);
+  ASSERT_EQ(value.text.size(), std::size_t{10}) << value.text;
+  EXPECT_EQ(value.text.substr(0, 2), "0x");
+  EXPECT_EQ(value.text.find_first_not_of("0123456789ABCDEF", 2), std::string::npos) << value.text;
+  EXPECT_EQ(std::strtoul(value.text.c_str() + 2, nullptr, 16), expected) << value.text;
+}
+
+void expect_bool(const Json& value, bool expected) {
+  ASSERT_EQ(value.kind, Json::Kind::Bool);
+  EXPECT_EQ(value.boolean, expected);
+}
+
+// A number read back lies within half a millionth of the value; NaN and the infinities come back as
+// their tokens.
+void expect_number(const Json& value, double expected) {
+  ASSERT_EQ(value.kind, Json::Kind::Number);
+  if (std::isnan(expected)) {
+    EXPECT_EQ(value.text, "NaN");
+    return;
+  }
+  if (std::isinf(expected)) {
+    EXPECT_EQ(value.text, expected > 0 ? "inf" : "-inf");
+    return;
+  }
+  EXPECT_EQ(value.text.find_first_of("eE"), std::string::npos) << value.text;
+  EXPECT_EQ(value.text.size() - value.text.find('.'), std::size_t{7}) << value.text;
+  const double read = std::strtod(value.text.c_str(), nullptr);
+  EXPECT_LE(std::fabs(read - expected), 5e-7 + std::fabs(expected) * 1e-15) << value.text;
+  EXPECT_EQ(value.text[0] == '-', std::signbit(expected) && expected != 0.0) << value.text;
+}
+
+// Every kind with awkward values, and one sky-chain line per name of the table above.
+LandblockEventBake awkward_bake() {
+  LandblockEventBake bake = synthetic_bake();
+  bake.ambient_triggers[0].ambient_sounds.push_back(
+      {.s_type = 4294967295U,
+       .volume = -std::numeric_limits<float>::max(),
+       .base_chance = std::numeric_limits<float>::quiet_NaN(),
+       .min_rate = -0.0000001F,
+       .max_rate = std::numeric_limits<float>::infinity(),
+       .continuous = false});
+  bake.ambient_triggers.push_back(bake.ambient_triggers[0]);
+  bake.ambient_triggers[1].vertex_indices.clear();
+  bake.ambient_triggers[1].ambient_sounds.clear();
+  bake.anim_sound_triggers[0].link_outer_key = 0x40;
+  bake.anim_sound_triggers[0].priority = -std::numeric_limits<float>::infinity();
+  bake.particle_triggers[0].start_time_s = -std::numeric_limits<double>::max();
+
+  // Every number at its longest once per kind, so that the writer's own bounds are exercised.
+  constexpr float kLongF32 = -std::numeric_limits<float>::max();
+  constexpr std::uint32_t kLongU32 = std::numeric_limits<std::uint32_t>::max();
+  bake.ambient_triggers[0].ambient_sounds.push_back({.s_type = kLongU32,
+                                                     .volume = kLongF32,
+                                                     .base_chance = kLongF32,
+                                                     .min_rate = kLongF32,
+                                                     .max_rate = kLongF32,
+                                                     .continuous = false});
+  anim_sound::AnimSoundTrigger longest = bake.anim_sound_triggers[0];
+  longest.motion_kind = 255;
+  longest.link_outer_key = kLongU32;
+  longest.hook_frame = kLongU32;
+  longest.hook_type = kLongU32;
+  longest.sound_id = kLongU32;
+  longest.priority = kLongF32;
+  longest.probability = kLongF32;
+  longest.volume = kLongF32;
+  bake.anim_sound_triggers.push_back(longest);
+  particle::PhysicsScriptParticleTrigger longest_particle = bake.particle_triggers[0];
+  longest_particle.part_index = kLongU32;
+  bake.particle_triggers.push_back(longest_particle);
+  const sky_chain::SkyParticleTrigger sky = bake.sky_chain_triggers[0];
+  bake.sky_chain_triggers.clear();
+  std::uint32_t index = 0;
+  for (const NameCase& c : kNames) {
+    sky_chain::SkyParticleTrigger t = sky;
+    t.day_group_name = std::string(c.name);
+    t.day_group_idx = index++;
+    t.start_time_s = 1e-300 * (index % 2 == 0 ? 1 : -1);
+    t.day_group_chance = static_cast<float>(index) / 128.0F;
+    t.physics_script_source =
+        index % 2 == 0 ? sky_chain::ScriptSource::SkyObject : sky_chain::ScriptSource::SetupModel;
+    bake.sky_chain_triggers.push_back(std::move(t));
+  }
+  sky_chain::SkyParticleTrigger& longest_sky = bake.sky_chain_triggers[0];
+  longest_sky.day_group_idx = kLongU32;
+  longest_sky.day_group_chance = kLongF32;
+  longest_sky.active_fraction_start = kLongF32;
+  longest_sky.active_fraction_end = kLongF32;
+  longest_sky.sky_object_idx = kLongU32;
+  longest_sky.hook_idx = kLongU32;
+  longest_sky.start_time_s = -std::numeric_limits<double>::max();
+  return bake;
+}
+
+TEST(LandblockJsonl, EveryLineReadsBackAsOneJsonObjectWithTheRecordsValues) {
+  const LandblockEventBake bake = awkward_bake();
+  const std::vector<std::string> lines = lines_of(jsonl(bake));
+  ASSERT_EQ(lines.size(), total_events(bake));
+  std::vector<Json> objects;
+  for (const std::string& line : lines) {
+    std::optional<Json> object = StrictJson::parse(line);
+    ASSERT_TRUE(object.has_value()) << line;
+    ASSERT_EQ(object->kind, Json::Kind::Object) << line;
+    objects.push_back(std::move(*object));
+  }
+
+  std::size_t n = 0;
+  for (const ambient::AmbientTrigger& t : bake.ambient_triggers) {
+    const Json& o = objects[n++];
+    EXPECT_EQ(keys_of(o), (std::vector<std::string>{"source", "trigger", "terrain_type",
+                                                    "scene_type", "scene_info_idx", "stb_index",
+                                                    "stb_id", "vertex_indices", "ambient_sounds"}));
+    EXPECT_EQ(member(o, "source").text, "ambient");
+    EXPECT_EQ(member(o, "trigger").text, "terrain");
+    expect_decimal(member(o, "terrain_type"), t.terrain_type);
+    expect_decimal(member(o, "scene_type"), t.scene_type);
+    expect_decimal(member(o, "scene_info_idx"), t.scene_info_idx);
+    expect_decimal(member(o, "stb_index"), t.stb_index);
+    expect_id(member(o, "stb_id"), t.stb_id);
+    const Json& vertices = member(o, "vertex_indices");
+    ASSERT_EQ(vertices.kind, Json::Kind::Array);
+    ASSERT_EQ(vertices.items.size(), t.vertex_indices.size());
+    for (std::size_t i = 0; i < t.vertex_indices.size(); ++i) {
+      expect_decimal(vertices.items[i], t.vertex_indices[i]);
+    }
+    const Json& sounds = member(o, "ambient_sounds");
+    ASSERT_EQ(sounds.kind, Json::Kind::Array);
+    ASSERT_EQ(sounds.items.size(), t.ambient_sounds.size());
+    for (std::size_t i = 0; i < t.ambient_sounds.size(); ++i) {
+      const Json& s = sounds.items[i];
+      const ambient::AmbientSoundRecord& r = t.ambient_sounds[i];
+      EXPECT_EQ(keys_of(s), (std::vector<std::string>{"s_type", "volume", "base_chance", "min_rate",
+                                                      "max_rate", "continuous"}));
+      expect_decimal(member(s, "s_type"), r.s_type);
+      expect_number(member(s, "volume"), r.volume);
+      expect_number(member(s, "base_chance"), r.base_chance);
+      expect_number(member(s, "min_rate"), r.min_rate);
+      expect_number(member(s, "max_rate"), r.max_rate);
+      expect_bool(member(s, "continuous"), r.continuous);
+    }
+  }
+  for (const anim_sound::AnimSoundTrigger& t : bake.anim_sound_triggers) {
+    const Json& o = objects[n++];
+    EXPECT_EQ(keys_of(o),
+              (std::vector<std::string>{
+                  "source", "trigger", "csetup_id", "motion_table_id", "motion_key", "motion_kind",
+                  "link_outer_key", "is_default_stance", "animation_did", "hook_frame", "hook_type",
+                  "sound_id", "priority", "probability", "volume"}));
+    EXPECT_EQ(member(o, "source").text, "animation_sound");
+    EXPECT_EQ(member(o, "trigger").text, "animation_sound");
+    expect_id(member(o, "csetup_id"), t.csetup_id);
+    expect_id(member(o, "motion_table_id"), t.motion_table_id);
+    expect_id(member(o, "motion_key"), t.motion_key);
+    expect_decimal(member(o, "motion_kind"), t.motion_kind);
+    ASSERT_TRUE(t.link_outer_key.has_value());
+    expect_decimal(member(o, "link_outer_key"), *t.link_outer_key);
+    expect_bool(member(o, "is_default_stance"), t.is_default_stance);
+    expect_id(member(o, "animation_did"), t.animation_did);
+    expect_decimal(member(o, "hook_frame"), t.hook_frame);
+    expect_decimal(member(o, "hook_type"), t.hook_type);
+    expect_decimal(member(o, "sound_id"), t.sound_id);
+    expect_number(member(o, "priority"), t.priority);
+    expect_number(member(o, "probability"), t.probability);
+    expect_number(member(o, "volume"), t.volume);
+  }
+  for (const particle::PhysicsScriptParticleTrigger& t : bake.particle_triggers) {
+    const Json& o = objects[n++];
+    EXPECT_EQ(keys_of(o),
+              (std::vector<std::string>{"source", "trigger", "default_script_id", "start_time_s",
+                                        "emitter_id", "part_index", "blocking", "anchor"}));
+    EXPECT_EQ(member(o, "source").text, "physics_script_particle");
+    EXPECT_EQ(member(o, "trigger").text, "physics_script_particle");
+    expect_id(member(o, "default_script_id"), t.default_script_id);
+    expect_number(member(o, "start_time_s"), t.start_time_s);
+    expect_id(member(o, "emitter_id"), t.emitter_id);
+    expect_decimal(member(o, "part_index"), t.part_index);
+    expect_bool(member(o, "blocking"), t.blocking);
+    EXPECT_EQ(member(o, "anchor").text, "entity_origin");
+  }
+  for (std::size_t i = 0; i < bake.sky_chain_triggers.size(); ++i) {
+    const sky_chain::SkyParticleTrigger& t = bake.sky_chain_triggers[i];
+    SCOPED_TRACE(kNames[i].what);
+    const Json& o = objects[n++];
+    EXPECT_EQ(keys_of(o),
+              (std::vector<std::string>{"source", "trigger", "day_group_idx", "day_group_name",
+                                        "day_group_chance", "active_fraction_start",
+                                        "active_fraction_end", "sky_object_idx", "sky_object_id",
+                                        "physics_script_id", "physics_script_source", "hook_idx",
+                                        "start_time_s", "emitter_id", "blocking", "anchor"}));
+    EXPECT_EQ(member(o, "source").text, "sky_chain");
+    EXPECT_EQ(member(o, "trigger").text, "time_of_day");
+    expect_decimal(member(o, "day_group_idx"), t.day_group_idx);
+    EXPECT_EQ(member(o, "day_group_name").text, kNames[i].decoded);
+    expect_number(member(o, "day_group_chance"), t.day_group_chance);
+    expect_number(member(o, "active_fraction_start"), t.active_fraction_start);
+    expect_number(member(o, "active_fraction_end"), t.active_fraction_end);
+    expect_decimal(member(o, "sky_object_idx"), t.sky_object_idx);
+    expect_id(member(o, "sky_object_id"), t.sky_object_id);
+    expect_id(member(o, "physics_script_id"), t.physics_script_id);
+    EXPECT_EQ(member(o, "physics_script_source").text,
+              t.physics_script_source == sky_chain::ScriptSource::SkyObject ? "sky_object"
+                                                                            : "setup_model");
+    expect_decimal(member(o, "hook_idx"), t.hook_idx);
+    expect_number(member(o, "start_time_s"), t.start_time_s);
+    expect_id(member(o, "emitter_id"), t.emitter_id);
+    expect_bool(member(o, "blocking"), t.blocking);
+    EXPECT_EQ(member(o, "anchor").text, "sky_cell_origin");
+  }
+}
+
+// A large record is the lines of its triggers written one at a time, in kind order: nothing is
+// lost or doubled where the writer's staging fills up, however long a line or a name is.
+TEST(LandblockJsonl, LargeRecordIsTheConcatenationOfItsLines) {
+  const LandblockEventBake awkward = awkward_bake();
+  LandblockEventBake bake;
+  std::string name;
+  for (int i = 0; i < 3000; ++i) {
+    name += "long \"name\"\n\\\x01\xC3\xA9\xE2\x82";
+  }
+  for (std::uint32_t i = 0; i < 400; ++i) {
+    for (const auto& t : awkward.ambient_triggers) {
+      bake.ambient_triggers.push_back(t);
+    }
+    for (const auto& t : awkward.anim_sound_triggers) {
+      bake.anim_sound_triggers.push_back(t);
+    }
+    for (const auto& t : awkward.particle_triggers) {
+      bake.particle_triggers.push_back(t);
+    }
+    for (const auto& t : awkward.sky_chain_triggers) {
+      bake.sky_chain_triggers.push_back(t);
+    }
+  }
+  bake.ambient_triggers[7].vertex_indices.assign(9000, 4294967295U);
+  bake.sky_chain_triggers[11].day_group_name = name;
+  bake.particle_triggers[5].start_time_s = -std::numeric_limits<double>::max();
+
+  std::string expected;
+  const auto add_line = [&expected](auto member_list, const auto& trigger) {
+    LandblockEventBake one;
+    (one.*member_list).push_back(trigger);
+    expected += jsonl(one);
+  };
+  for (const auto& t : bake.ambient_triggers) {
+    add_line(&LandblockEventBake::ambient_triggers, t);
+  }
+  for (const auto& t : bake.anim_sound_triggers) {
+    add_line(&LandblockEventBake::anim_sound_triggers, t);
+  }
+  for (const auto& t : bake.particle_triggers) {
+    add_line(&LandblockEventBake::particle_triggers, t);
+  }
+  for (const auto& t : bake.sky_chain_triggers) {
+    add_line(&LandblockEventBake::sky_chain_triggers, t);
+  }
+  const std::string text = jsonl(bake);
+  EXPECT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);
+  EXPECT_EQ(lines_of(text).size(), total_events(bake));
+  const std::vector<std::string> lines = lines_of(text);
+  ASSERT_EQ(lines.size(), total_events(bake));
+  EXPECT_TRUE(StrictJson::parse(lines[7]).has_value());
+  const std::size_t long_name_line = bake.ambient_triggers.size() +
+                                     bake.anim_sound_triggers.size() +
+                                     bake.particle_triggers.size() + 11;
+  const std::optional<Json> named = StrictJson::parse(lines[long_name_line]);
+  ASSERT_TRUE(named.has_value());
+  std::string decoded;
+  for (int i = 0; i < 3000; ++i) {
+    decoded += "long \"name\"\n\\\x01\xC3\xA9\xEF\xBF\xBD";
+  }
+  EXPECT_TRUE(member(*named, "day_group_name").text == decoded);
+}
+
+}  // namespace
+}  // namespace quillmarsh_event_bake::landblock

@@ -1,0 +1,247 @@
+// Internal: JSON Lines text other than numbers: a staging sink that appends to one growing byte
+// buffer, identifiers in hexadecimal, and string values escaped as JSON requires and made
+// well-formed UTF-8.
+//
+// Rules this file keeps: text is composed in a small fixed staging area and moved to the output in
+// large blocks, so no value makes a temporary string; a string value that is well-formed UTF-8 and
+// holds no quote, backslash or control character is copied byte for byte.
+#ifndef QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
+#define QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
+
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace quillmarsh_event_bake::internal {
+
+// Appends text to a byte buffer through a staging area. A writer asks `room` for space for at most
+// the bytes it is about to write, writes them through the returned pointer and hands the pointer
+// past them to `commit`. Staged text moves to the buffer when the staging area is full and at
+// `finish`. Debug builds check every `commit` against the room it was given.
+class JsonSink {
+ public:
+  static constexpr std::size_t kStagingBytes = 8192;
+  // The most that one `room` call may ask for.
+  static constexpr std::size_t kMaxRoom = 1024;
+
+  explicit JsonSink(std::vector<std::uint8_t>& out) noexcept : out_(out) {}
+  JsonSink(const JsonSink&) = delete;
+  JsonSink& operator=(const JsonSink&) = delete;
+
+  [[nodiscard, gnu::always_inline]] char* room(std::size_t bytes) {
+    assert(bytes <= kMaxRoom);
+    if (kStagingBytes - used_ < bytes) {
+      flush();
+    }
+#ifndef NDEBUG
+    granted_ = used_ + bytes;
+#endif
+    return staging_ + used_;
+  }
+
+  [[gnu::always_inline]] void commit(const char* end) noexcept {
+    used_ = static_cast<std::size_t>(end - staging_);
+    assert(used_ <= granted_);  // a writer wrote more than it asked room for
+  }
+
+  void finish() { flush(); }
+
+ private:
+  [[gnu::noinline]] void flush() {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(staging_);
+    out_.insert(out_.end(), bytes, bytes + used_);
+    used_ = 0;
+  }
+
+  std::vector<std::uint8_t>& out_;
+  std::size_t used_ = 0;
+  [[maybe_unused]] std::size_t granted_ = 0;  // set and checked in debug builds only
+  char staging_[kStagingBytes];               // only the first used_ bytes are ever read
+};
+
+// Copies a string literal's characters, without its terminating zero.
+template <std::size_t N>
+[[gnu::always_inline]] inline char* put(char* p, const char (&text)[N]) noexcept {
+  std::memcpy(p, text, N - 1);
+  return p + (N - 1);
+}
+
+// Eight upper-case hexadecimal digits of `value`, leading zeros included.
+[[gnu::always_inline]] inline char* write_hex8(char* p, std::uint32_t value) noexcept {
+  // Spread the eight nibbles over the eight bytes of a word, most significant nibble in the lowest
+  // byte, then turn each nibble into its digit in all bytes at once.
+  std::uint64_t x = value;
+  x = ((x & 0xFFFF'0000U) >> 16) | ((x & 0x0000'FFFFU) << 32);
+  x = ((x & 0x0000'FF00'0000'FF00U) >> 8) | ((x & 0x0000'00FF'0000'00FFU) << 16);
+  x = ((x & 0x00F0'00F0'00F0'00F0U) >> 4) | ((x & 0x000F'000F'000F'000FU) << 8);
+  // x now holds nibble 7 in byte 0 ... nibble 0 in byte 7.
+  const std::uint64_t letters = ((x + 0x0606'0606'0606'0606U) >> 4) & 0x0101'0101'0101'0101U;
+  x += 0x3030'3030'3030'3030U + letters * 7;  // '0' + n, and 'A' - '0' - 10 = 7 more above 9
+  if constexpr (std::endian::native == std::endian::big) {
+    x = ((x & 0xFF00'FF00'FF00'FF00U) >> 8) | ((x & 0x00FF'00FF'00FF'00FFU) << 8);
+    x = ((x & 0xFFFF'0000'FFFF'0000U) >> 16) | ((x & 0x0000'FFFF'0000'FFFFU) << 16);
+    x = (x >> 32) | (x << 32);
+  }
+  std::memcpy(p, &x, 8);
+  return p + 8;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text` (1 to 4), or, when it is
+// ill-formed, the negated length of its maximal subpart: the longest prefix of a well-formed
+// sequence that it starts with, at least one byte. `text` is not empty.
+inline int utf8_sequence_length(std::string_view text) noexcept {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) {
+    return 1;
+  }
+  int length = 0;
+  unsigned char low = 0x80;  // range of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) {
+      low = 0xA0;  // no overlong forms
+    } else if (lead == 0xED) {
+      high = 0x9F;  // no surrogates
+    }
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) {
+      low = 0x90;  // no overlong forms
+    } else if (lead == 0xF4) {
+      high = 0x8F;  // nothing above U+10FFFF
+    }
+  } else {
+    return -1;  // a continuation byte, C0, C1 or F5 to FF: never part of a well-formed sequence
+  }
+  for (int i = 1; i < length; ++i) {
+    if (static_cast<std::size_t>(i) >= text.size()) {
+      return -i;
+    }
+    const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+    if (byte < low || byte > high) {
+      return -i;
+    }
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
+// Whether `text` is well-formed UTF-8 throughout.
+[[nodiscard]] inline bool is_well_formed_utf8(std::string_view text) noexcept {
+  while (!text.empty()) {
+    const int length = utf8_sequence_length(text);
+    if (length < 0) {
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(length));
+  }
+  return true;
+}
+
+// Whether a byte is copied as it is when it stands alone: printable ASCII other than `"` and `\`.
+inline bool is_plain_ascii(unsigned char byte) noexcept {
+  return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+}
+
+// Whether all eight bytes of `word` are plain ASCII, tested at once: no high bit, no byte below
+// 0x20 (subtracting 0x20 would borrow), and no byte equal to `"` or `\` (xor leaves a zero byte).
+inline bool all_plain_ascii(std::uint64_t word) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101U;
+  constexpr std::uint64_t kHigh = 0x8080'8080'8080'8080U;
+  const auto has_zero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHigh) != 0; };
+  return (word & kHigh) == 0 && ((word - 0x20 * kOnes) & kHigh) == 0 &&
+         !has_zero(word ^ ('"' * kOnes)) && !has_zero(word ^ ('\\' * kOnes));
+}
+
+// Writes the escaped form of the one byte `byte` that is not plain ASCII and not part of a
+// well-formed sequence: a quote, a backslash, a control character or the start of an ill-formed
+// sequence (written as U+FFFD). At most 6 bytes.
+inline char* write_escape(char* p, unsigned char byte) noexcept {
+  switch (byte) {
+    case '"':
+      return put(p, "\\\"");
+    case '\\':
+      return put(p, "\\\\");
+    case '\b':
+      return put(p, "\\b");
+    case '\t':
+      return put(p, "\\t");
+    case '\n':
+      return put(p, "\\n");
+    case '\f':
+      return put(p, "\\f");
+    case '\r':
+      return put(p, "\\r");
+    default:
+      if (byte < 0x20) {
+        p = put(p, "\\u00");
+        *p++ = "0123456789abcdef"[byte >> 4];
+        *p++ = "0123456789abcdef"[byte & 0x0F];
+        return p;
+      }
+      return put(p, "\xEF\xBF\xBD");  // U+FFFD
+  }
+}
+
+// The contents of a JSON string holding `text` (without the surrounding quotes). Backslash and
+// quote are escaped, the control characters below U+0020 take their short escape (\b \t \n \f \r)
+// or \u00XX with lower-case hexadecimal digits, and each maximal subpart of an ill-formed UTF-8
+// sequence becomes U+FFFD. Everything else is copied byte for byte.
+inline void append_json_string_contents(JsonSink& sink, std::string_view text) {
+  // No input byte becomes more than 6 output bytes, and one step reads at most 8 input bytes, so a
+  // slice of kSlice input bytes, overrun by one step, fits one `room`.
+  constexpr std::size_t kSlice = 128;
+  static_assert(6 * (kSlice + 8) <= JsonSink::kMaxRoom);
+  const char* in = text.data();
+  const char* const end = in + text.size();
+  while (in != end) {
+    const char* const slice_end =
+        end - in > static_cast<std::ptrdiff_t>(kSlice) ? in + kSlice : end;
+    char* p = sink.room(JsonSink::kMaxRoom);
+    while (in < slice_end) {
+      if (end - in >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, in, 8);
+        if (all_plain_ascii(word)) {
+          std::memcpy(p, &word, 8);
+          p += 8;
+          in += 8;
+          continue;
+        }
+      }
+      const auto byte = static_cast<unsigned char>(*in);
+      if (is_plain_ascii(byte)) {
+        *p++ = static_cast<char>(byte);
+        ++in;
+        continue;
+      }
+      if (byte >= 0x80) {
+        const int length =
+            utf8_sequence_length(std::string_view(in, static_cast<std::size_t>(end - in)));
+        if (length > 0) {
+          for (int i = 0; i < length; ++i) {
+            *p++ = *in++;
+          }
+          continue;
+        }
+        in += -length;  // the maximal subpart, replaced by one U+FFFD
+      } else {
+        ++in;
+      }
+      p = write_escape(p, byte);
+    }
+    sink.commit(p);
+  }
+}
+
+}  // namespace quillmarsh_event_bake::internal
+
+#endif  // QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
