@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,58 @@ std::string definition_of(const std::vector<std::string>& lines, std::string_vie
     }
   }
   return "nowhere";
+}
+
+// The table's rows, in the order the runner receives them: 38 checks, 8 ambient, 7 animation
+// sound, 6 landblock, 5 particle and 12 sky chain.
+constexpr std::string_view kExpectedNames[] = {
+    "ambient::tests::continuous_flag_tracks_base_chance",
+    "ambient::tests::determinism_repeated_call_returns_equal",
+    "ambient::tests::out_of_bounds_terrain_type_skipped",
+    "ambient::tests::returns_empty_when_region_lacks_scene_info",
+    "ambient::tests::returns_empty_when_region_lacks_sound_info",
+    "ambient::tests::stb_index_minus_one_emits_no_trigger",
+    "ambient::tests::two_terrain_codes_emit_two_triggers_sorted_ascending",
+    "ambient::tests::uniform_lb_emits_one_trigger_with_all_81_verts",
+    "anim_sound::tests::determinism_repeated_call",
+    "anim_sound::tests::empty_motion_table_emits_no_triggers",
+    "anim_sound::tests::missing_animation_skipped_not_panicked",
+    "anim_sound::tests::modifiers_and_links_buckets_walked",
+    "anim_sound::tests::non_sound_hooks_are_filtered_out",
+    "anim_sound::tests::one_sound_hook_on_one_frame",
+    "anim_sound::tests::sound_tweaked_payload_is_decoded",
+    "landblock::tests::bake_inputs_from_dat_dir_defaults",
+    "landblock::tests::fmt_f32_normalises_negative_zero",
+    "landblock::tests::to_jsonl_bytes_each_category_starts_with_known_source_tag",
+    "landblock::tests::to_jsonl_bytes_is_byte_identical_across_calls",
+    "landblock::tests::to_jsonl_bytes_round_trips_exactly_n_lines",
+    "landblock::tests::total_events_sums_all_four_categories",
+    "particle::tests::blocking_particle_flag_propagates",
+    "particle::tests::determinism_repeated_call",
+    "particle::tests::empty_physics_script_yields_no_triggers",
+    "particle::tests::non_particle_hooks_are_skipped",
+    "particle::tests::three_create_particles_extracted_in_order",
+    "sky_chain::tests::dat_order_preserved_across_day_groups_sky_objects_hooks",
+    "sky_chain::tests::determinism_repeated_call",
+    "sky_chain::tests::missing_physics_script_skipped_not_panicked",
+    "sky_chain::tests::multiple_day_groups_each_walk_independently",
+    "sky_chain::tests::non_particle_hooks_are_skipped",
+    "sky_chain::tests::rejects_non_physics_script_did_in_default_script_fallback",
+    "sky_chain::tests::retail_moon_chain_resolves_via_default_pes_object_id",
+    "sky_chain::tests::returns_empty_when_no_day_groups",
+    "sky_chain::tests::returns_empty_when_region_lacks_sky_info",
+    "sky_chain::tests::script_source_as_str",
+    "sky_chain::tests::setup_model_fallback_resolves_when_pes_object_id_zero",
+    "sky_chain::tests::skips_sky_objects_with_no_chain",
+};
+
+TEST(CheckTable, HoldsExactlyTheThirtyEightChecksInTableOrder) {
+  std::vector<std::string_view> names;
+  for (const check::CheckRegistration& row : check_table()) {
+    names.push_back(row.name);
+  }
+  EXPECT_EQ(names,
+            std::vector<std::string_view>(std::begin(kExpectedNames), std::end(kExpectedNames)));
 }
 
 TEST(CheckTable, NamesAreUniqueAndInAscendingByteOrder) {
