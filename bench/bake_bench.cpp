@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -58,6 +59,26 @@ void BM_memcpy_same_bytes(benchmark::State& state) {
   state.counters["output_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_memcpy_same_bytes)
+    ->Arg(kTriggersPerKind)
+    ->Arg(kTriggersPerKindOutOfCache)
+    ->Unit(benchmark::kMicrosecond);
+
+// A second baseline: memcpy into a buffer allocated for each copy, as the writer returns a new
+// buffer from every call. Beyond the cache this pays for the kernel's fresh pages as the writer
+// does.
+void BM_memcpy_into_new_buffer(benchmark::State& state) {
+  const std::size_t bytes =
+      qeb::landblock::to_jsonl_bytes(large_bake(static_cast<std::size_t>(state.range(0)))).size();
+  std::vector<std::uint8_t> src(bytes, 'x');
+  for (auto _ : state) {
+    const std::unique_ptr<std::uint8_t[]> dst(new std::uint8_t[bytes]);  // not zeroed
+    std::memcpy(dst.get(), src.data(), bytes);
+    benchmark::DoNotOptimize(dst.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_memcpy_into_new_buffer)
     ->Arg(kTriggersPerKind)
     ->Arg(kTriggersPerKindOutOfCache)
     ->Unit(benchmark::kMicrosecond);

@@ -38,16 +38,18 @@ def main():
         f, t, s = (ns(runs[f"{b}/{key}"]) for b in ("BM_fmt_f32", "BM_to_chars_fixed6", "BM_snprintf_6f"))
         print(f"| {label} | {f:.1f} ns | {t:.1f} ns | {s:.1f} ns | {f / t:.2f} | {f / s:.3f} |")
     print()
-    print("| record | output | to_jsonl_bytes | memcpy of as many bytes | ratio |")
-    print("|---|---|---|---|---|")
+    print("| record | output | to_jsonl_bytes | memcpy of as many bytes | ratio "
+          "| memcpy into a new buffer | ratio |")
+    print("|---|---|---|---|---|---|---|")
     for name, r in runs.items():
         if not name.startswith("BM_to_jsonl_bytes_large_record/"):
             continue
         arg = name.rsplit("/", 1)[1]
-        m = runs[f"BM_memcpy_same_bytes/{arg}"]
-        w_bw, m_bw = r["bytes_per_second"], m["bytes_per_second"]
+        w_bw = r["bytes_per_second"]
+        m_bw = runs[f"BM_memcpy_same_bytes/{arg}"]["bytes_per_second"]
+        n_bw = runs[f"BM_memcpy_into_new_buffer/{arg}"]["bytes_per_second"]
         print(f"| {arg} triggers of each kind | {r['output_bytes'] / 1e6:.1f} MB | {w_bw / 1e9:.2f} GB/s "
-              f"| {m_bw / 1e9:.2f} GB/s | {w_bw / m_bw:.2f} |")
+              f"| {m_bw / 1e9:.2f} GB/s | {w_bw / m_bw:.2f} | {n_bw / 1e9:.2f} GB/s | {w_bw / n_bw:.2f} |")
     print()
     print("| operation | median time |")
     print("|---|---|")
