@@ -58,8 +58,9 @@ def main():
                         ("BM_whole_world_ambient_and_write", "whole world (65,536 landblocks), one thread"),
                         ("BM_whole_world_ambient_and_write_all_threads/real_time",
                          "whole world, all hardware threads")]:
-        r = runs[name]
-        print(f"| {label} | {r['real_time']:.3g} {r['time_unit']} |")
+        t = ns(runs[name])
+        text = f"{t:.0f} ns" if t < 1e3 else f"{t / 1e3:.2f} µs" if t < 1e6 else f"{t / 1e6:.3g} ms"
+        print(f"| {label} | {text} |")
 
 
 if __name__ == "__main__":
