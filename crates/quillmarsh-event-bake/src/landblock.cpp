@@ -1,6 +1,6 @@
 // Landblock bake record and its JSON Lines writer. Rules this file keeps: one pass over the four
 // lists in their fixed order, one line per trigger whatever its values; the output buffer is
-// reserved once and filled through one staging sink, with no temporary string per value; the
+// reserved once and filled in place through one sink, with no temporary string per value; the
 // public number formatters and the writer share one code path for numbers.
 #include "quillmarsh_event_bake/landblock.hpp"
 
@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,13 @@ using internal::write_u32;
 // double alone may take 317).
 constexpr std::size_t kSegment = JsonSink::kMaxRoom;
 
-char* put_bool(char* p, bool value) noexcept { return value ? put(p, "true") : put(p, "false"); }
+// "true" or "false", without a branch on the value, which in real data is as likely one as the
+// other: the word is stored whole (eight bytes) and the pointer moved past the letters only.
+[[gnu::always_inline]] inline char* put_bool(char* p, bool value) noexcept {
+  static constexpr char kWords[2][8] = {"false", "true"};
+  std::memcpy(p, kWords[value ? 1 : 0], 8);
+  return p + (value ? 4 : 5);
+}
 
 void write_ambient_line(JsonSink& sink, const ambient::AmbientTrigger& t) {
   char* p = sink.room(kSegment);
@@ -160,8 +167,17 @@ void write_sky_chain_line(JsonSink& sink, const sky_chain::SkyParticleTrigger& t
   p = put(p, R"(","physics_script_id":"0x)");
   p = write_hex8(p, t.physics_script_id);
   p = put(p, R"(","physics_script_source":")");
-  for (const char c : sky_chain::as_str(t.physics_script_source)) {  // a short fixed word
-    *p++ = c;
+  // A fixed word of 10 or 11 letters: copied as two overlapping words when it has 8 or more, so
+  // that its length costs no branch.
+  const std::string_view source = sky_chain::as_str(t.physics_script_source);
+  if (source.size() >= 8) {
+    std::memcpy(p, source.data(), 8);
+    std::memcpy(p + source.size() - 8, source.data() + source.size() - 8, 8);
+    p += source.size();
+  } else {
+    for (const char c : source) {
+      *p++ = c;
+    }
   }
   p = put(p, R"(","hook_idx":)");
   p = write_u32(p, t.hook_idx);

@@ -47,12 +47,12 @@ constexpr check::CheckRegistration kCheckTable[] = {
     unit_check("anim_sound::tests::one_sound_hook_on_one_frame", kAnimSound, 256, 6, &run_check<&anim_sound::tests::one_sound_hook_on_one_frame>),
     unit_check("anim_sound::tests::sound_tweaked_payload_is_decoded", kAnimSound, 296, 6, &run_check<&anim_sound::tests::sound_tweaked_payload_is_decoded>),
     // -- landblock rows --
-    unit_check("landblock::tests::bake_inputs_from_dat_dir_defaults", kLandblock, 366, 6, &run_check<&landblock::tests::bake_inputs_from_dat_dir_defaults>),
-    unit_check("landblock::tests::fmt_f32_normalises_negative_zero", kLandblock, 358, 6, &run_check<&landblock::tests::fmt_f32_normalises_negative_zero>),
-    unit_check("landblock::tests::to_jsonl_bytes_each_category_starts_with_known_source_tag", kLandblock, 340, 6, &run_check<&landblock::tests::to_jsonl_bytes_each_category_starts_with_known_source_tag>),
-    unit_check("landblock::tests::to_jsonl_bytes_is_byte_identical_across_calls", kLandblock, 333, 6, &run_check<&landblock::tests::to_jsonl_bytes_is_byte_identical_across_calls>),
-    unit_check("landblock::tests::to_jsonl_bytes_round_trips_exactly_n_lines", kLandblock, 320, 6, &run_check<&landblock::tests::to_jsonl_bytes_round_trips_exactly_n_lines>),
-    unit_check("landblock::tests::total_events_sums_all_four_categories", kLandblock, 315, 6, &run_check<&landblock::tests::total_events_sums_all_four_categories>),
+    unit_check("landblock::tests::bake_inputs_from_dat_dir_defaults", kLandblock, 382, 6, &run_check<&landblock::tests::bake_inputs_from_dat_dir_defaults>),
+    unit_check("landblock::tests::fmt_f32_normalises_negative_zero", kLandblock, 374, 6, &run_check<&landblock::tests::fmt_f32_normalises_negative_zero>),
+    unit_check("landblock::tests::to_jsonl_bytes_each_category_starts_with_known_source_tag", kLandblock, 356, 6, &run_check<&landblock::tests::to_jsonl_bytes_each_category_starts_with_known_source_tag>),
+    unit_check("landblock::tests::to_jsonl_bytes_is_byte_identical_across_calls", kLandblock, 349, 6, &run_check<&landblock::tests::to_jsonl_bytes_is_byte_identical_across_calls>),
+    unit_check("landblock::tests::to_jsonl_bytes_round_trips_exactly_n_lines", kLandblock, 336, 6, &run_check<&landblock::tests::to_jsonl_bytes_round_trips_exactly_n_lines>),
+    unit_check("landblock::tests::total_events_sums_all_four_categories", kLandblock, 331, 6, &run_check<&landblock::tests::total_events_sums_all_four_categories>),
     // -- particle rows --
     unit_check("particle::tests::blocking_particle_flag_propagates", kParticle, 106, 6, &run_check<&particle::tests::blocking_particle_flag_propagates>),
     unit_check("particle::tests::determinism_repeated_call", kParticle, 129, 6, &run_check<&particle::tests::determinism_repeated_call>),

@@ -87,23 +87,24 @@ inline char* write_u64(char* p, std::uint64_t value) noexcept {
   return end;
 }
 
-// `value` (< 10^4) in decimal without leading zeros.
+// `value` (< 100) in decimal without a leading zero: its pair of digits, started one byte in when
+// the first is a zero. Writes two bytes whatever the length, and does not branch on it.
+[[gnu::always_inline]] inline char* write_below_100(char* p, std::uint32_t value) noexcept {
+  const std::uint32_t one_digit = value < 10 ? 1U : 0U;
+  std::memcpy(p, &kDigitPairs[std::size_t{2} * value + one_digit], 2);
+  return p + 2 - one_digit;
+}
+
+// `value` (< 10^4) in decimal without leading zeros. Branches on whether it has more than two
+// digits, which the values of one field mostly agree on, but not on one digit against two or three
+// against four, where they often differ.
 [[gnu::always_inline]] inline char* write_below_1e4(char* p, std::uint32_t value) noexcept {
   if (value < 100) {
-    if (value < 10) {
-      *p = static_cast<char>('0' + value);
-      return p + 1;
-    }
-    return write_pair(p, value);
+    return write_below_100(p, value);
   }
   const std::uint32_t high = value / 100;
-  const std::uint32_t low = value % 100;
-  if (value < 1000) {
-    *p = static_cast<char>('0' + high);
-    return write_pair(p + 1, low);
-  }
-  write_pair(p, high);
-  return write_pair(p + 2, low);
+  p = write_below_100(p, high);
+  return write_pair(p, value - 100 * high);
 }
 
 // Exactly four digits of `value` (< 10^4), leading zeros included.

@@ -1,9 +1,9 @@
-// Internal: JSON Lines text other than numbers: a staging sink that appends to one growing byte
+// Internal: JSON Lines text other than numbers: a sink that appends to one growing byte
 // buffer, identifiers in hexadecimal, and string values escaped as JSON requires and made
 // well-formed UTF-8.
 //
-// Rules this file keeps: text is composed in a small fixed staging area and moved to the output in
-// large blocks, so no value makes a temporary string; a string value that is well-formed UTF-8 and
+// Rules this file keeps: text is written straight into the output buffer, so no value makes a
+// temporary string; a string value that is well-formed UTF-8 and
 // holds no quote, backslash or control character is copied byte for byte.
 #ifndef QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
 #define QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
@@ -18,49 +18,61 @@
 
 namespace quillmarsh_event_bake::internal {
 
-// Appends text to a byte buffer through a staging area. A writer asks `room` for space for at most
-// the bytes it is about to write, writes them through the returned pointer and hands the pointer
-// past them to `commit`. Staged text moves to the buffer when the staging area is full and at
-// `finish`. Debug builds check every `commit` against the room it was given.
+// Appends text to a byte buffer, writing straight into the buffer's own storage. A writer asks
+// `room` for space for at most the bytes it is about to write, writes them through the returned
+// pointer and hands the pointer past them to `commit`. The buffer is lengthened ahead of the text
+// in blocks of kBlockBytes, small enough that the zero-fill of each stays in cache for the text
+// that overwrites it, and cut to the bytes written at `finish`. Debug builds check every `commit`
+// against the room it was given.
 class JsonSink {
  public:
-  static constexpr std::size_t kStagingBytes = 8192;
+  static constexpr std::size_t kBlockBytes = 32768;
   // The most that one `room` call may ask for.
   static constexpr std::size_t kMaxRoom = 1024;
 
-  explicit JsonSink(std::vector<std::uint8_t>& out) noexcept : out_(out) {}
+  explicit JsonSink(std::vector<std::uint8_t>& out) noexcept
+      : out_(out), used_(out.size()), limit_(out.size()) {}
   JsonSink(const JsonSink&) = delete;
   JsonSink& operator=(const JsonSink&) = delete;
 
   [[nodiscard, gnu::always_inline]] char* room(std::size_t bytes) {
     assert(bytes <= kMaxRoom);
-    if (kStagingBytes - used_ < bytes) {
-      flush();
+    if (limit_ - used_ < bytes) {
+      lengthen();
     }
 #ifndef NDEBUG
     granted_ = used_ + bytes;
 #endif
-    return staging_ + used_;
+    return base_ + used_;
   }
 
   [[gnu::always_inline]] void commit(const char* end) noexcept {
-    used_ = static_cast<std::size_t>(end - staging_);
+    used_ = static_cast<std::size_t>(end - base_);
     assert(used_ <= granted_);  // a writer wrote more than it asked room for
   }
 
-  void finish() { flush(); }
+  void finish() { out_.resize(used_); }
 
  private:
-  [[gnu::noinline]] void flush() {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(staging_);
-    out_.insert(out_.end(), bytes, bytes + used_);
-    used_ = 0;
+  // Lengthens the buffer by one block, or by less when that still leaves kMaxRoom and stays within
+  // the capacity: within the capacity this only zero-fills the new bytes, while going past it
+  // would move all the text to a larger allocation.
+  [[gnu::noinline]] void lengthen() {
+    const std::size_t capacity = out_.capacity();
+    std::size_t length = limit_ + kBlockBytes;
+    if (length > capacity && capacity - used_ >= kMaxRoom) {
+      length = capacity;
+    }
+    out_.resize(length);
+    limit_ = out_.size();
+    base_ = reinterpret_cast<char*>(out_.data());
   }
 
   std::vector<std::uint8_t>& out_;
-  std::size_t used_ = 0;
+  char* base_ = reinterpret_cast<char*>(out_.data());
+  std::size_t used_;   // bytes of text in the buffer
+  std::size_t limit_;  // the buffer's length: text, then room not yet written
   [[maybe_unused]] std::size_t granted_ = 0;  // set and checked in debug builds only
-  char staging_[kStagingBytes];               // only the first used_ bytes are ever read
 };
 
 // Copies a string literal's characters, without its terminating zero.
@@ -201,7 +213,37 @@ inline void append_json_string_contents(JsonSink& sink, std::string_view text) {
   constexpr std::size_t kSlice = 128;
   static_assert(6 * (kSlice + 8) <= JsonSink::kMaxRoom);
   const char* in = text.data();
-  const char* const end = in + text.size();
+  const std::size_t size = text.size();
+  const char* const end = in + size;
+  // A short plain text, the usual name, is tested and copied as two words that overlap in the
+  // middle (each read within the text), instead of byte by byte with a branch on every byte.
+  if (size >= 4 && size <= 16) {
+    if (size >= 8) {
+      std::uint64_t first = 0;
+      std::uint64_t last = 0;
+      std::memcpy(&first, in, 8);
+      std::memcpy(&last, end - 8, 8);
+      if (all_plain_ascii(first) && all_plain_ascii(last)) {
+        char* p = sink.room(16);
+        std::memcpy(p, &first, 8);
+        std::memcpy(p + size - 8, &last, 8);
+        sink.commit(p + size);
+        return;
+      }
+    } else {
+      std::uint32_t first = 0;
+      std::uint32_t last = 0;
+      std::memcpy(&first, in, 4);
+      std::memcpy(&last, end - 4, 4);
+      if (all_plain_ascii(first | (std::uint64_t{last} << 32))) {
+        char* p = sink.room(8);
+        std::memcpy(p, &first, 4);
+        std::memcpy(p + size - 4, &last, 4);
+        sink.commit(p + size);
+        return;
+      }
+    }
+  }
   while (in != end) {
     const char* const slice_end =
         end - in > static_cast<std::ptrdiff_t>(kSlice) ? in + kSlice : end;
