@@ -63,7 +63,7 @@ struct CheckFailure {
 // The result of a check function: success, or the failure that ended it.
 class CheckResult {
  public:
-  static CheckResult success() { return CheckResult(); }
+  static CheckResult success() { return {}; }
   static CheckResult failed(CheckFailure failure) {
     CheckResult result;
     result.failure_ = std::move(failure);

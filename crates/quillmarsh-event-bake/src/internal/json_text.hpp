@@ -1,10 +1,10 @@
-// Internal: JSON Lines text other than numbers: a sink that appends to one growing byte
-// buffer, identifiers in hexadecimal, and string values escaped as JSON requires and made
-// well-formed UTF-8.
+// Internal: JSON Lines text other than numbers: a sink that appends to one growing byte buffer,
+// identifiers in hexadecimal, and string values escaped as JSON requires and made well-formed
+// UTF-8.
 //
 // Rules this file keeps: text is written straight into the output buffer, so no value makes a
-// temporary string; a string value that is well-formed UTF-8 and
-// holds no quote, backslash or control character is copied byte for byte.
+// temporary string; a string value that is well-formed UTF-8 and holds no quote, backslash or
+// control character is copied byte for byte.
 #ifndef QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
 #define QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
 
