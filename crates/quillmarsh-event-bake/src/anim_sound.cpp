@@ -216,6 +216,16 @@ motion_table::MotionData motion_data_for(std::uint32_t animation_id) {
   return data;
 }
 
+// The copy-on-match callback: a deep copy of `anim` for its own id, nothing for any other.
+auto copy_on_match(const animation::Animation& anim) {
+  return [&anim](std::uint32_t id) -> std::optional<animation::Animation> {
+    if (id == anim.id) {
+      return anim;
+    }
+    return std::nullopt;
+  };
+}
+
 motion_table::MotionTable motion_table_with_cycle(std::uint32_t animation_id) {
   motion_table::MotionTable table;
   table.id = kTableId;
@@ -229,20 +239,8 @@ void determinism_repeated_call() {
   const animation::Animation anim =
       animation_from_hooks(0x03000010, {{sound_hook(1)}, {}, {sound_hook(2), sound_hook(3)}});
   const motion_table::MotionTable table = motion_table_with_cycle(0x03000010);
-  const auto first = bake_anim_sound_manifest(
-      kSetupId, setup, table, [&](std::uint32_t id) -> std::optional<animation::Animation> {
-        if (id == anim.id) {
-          return anim;
-        }
-        return std::nullopt;
-      });
-  const auto second = bake_anim_sound_manifest(
-      kSetupId, setup, table, [&](std::uint32_t id) -> std::optional<animation::Animation> {
-        if (id == anim.id) {
-          return anim;
-        }
-        return std::nullopt;
-      });
+  const auto first = bake_anim_sound_manifest(kSetupId, setup, table, copy_on_match(anim));
+  const auto second = bake_anim_sound_manifest(kSetupId, setup, table, copy_on_match(anim));
   QM_ASSERT_EQ(first, second);
   QM_ASSERT_EQ(first.size(), std::size_t{3});
   QM_ASSERT_EQ(at(first, 0).hook_frame, 0U);
@@ -282,13 +280,7 @@ void non_sound_hooks_are_filtered_out() {
   const animation::Animation anim = animation_from_hooks(
       0x03000010, {{create_particle_hook(), sound_hook(123), create_particle_hook()}});
   const motion_table::MotionTable table = motion_table_with_cycle(0x03000010);
-  const auto triggers = bake_anim_sound_manifest(
-      kSetupId, setup, table, [&](std::uint32_t id) -> std::optional<animation::Animation> {
-        if (id == anim.id) {
-          return anim;
-        }
-        return std::nullopt;
-      });
+  const auto triggers = bake_anim_sound_manifest(kSetupId, setup, table, copy_on_match(anim));
   QM_ASSERT_EQ(triggers.size(), std::size_t{1});
   QM_ASSERT_EQ(at(triggers, 0).sound_id, 123U);
 }
@@ -297,13 +289,7 @@ void sound_tweaked_payload_is_decoded() {
   const setup_model::SetupModel setup = check_setup_model();
   const animation::Animation anim = animation_from_hooks(0x03000010, {{sound_tweaked_hook()}});
   const motion_table::MotionTable table = motion_table_with_cycle(0x03000010);
-  const auto triggers = bake_anim_sound_manifest(
-      kSetupId, setup, table, [&](std::uint32_t id) -> std::optional<animation::Animation> {
-        if (id == anim.id) {
-          return anim;
-        }
-        return std::nullopt;
-      });
+  const auto triggers = bake_anim_sound_manifest(kSetupId, setup, table, copy_on_match(anim));
   QM_ASSERT_EQ(triggers.size(), std::size_t{1});
   const AnimSoundTrigger& t = at(triggers, 0);
   QM_ASSERT_EQ(t.hook_type, 21U);
