@@ -50,7 +50,8 @@ bool in_default_stance(std::uint32_t motion_key, std::uint32_t default_stance) {
 
 void enumerate_map(std::uint32_t csetup_id, const motion_table::MotionTable& table,
                    const motion_table::MotionMap& map, std::uint8_t motion_kind,
-                   std::optional<std::uint32_t> link_outer_key, FetchAnimation fetch_animation,
+                   std::optional<std::uint32_t> link_outer_key,
+                   internal::LookupRef<animation::Animation> fetch_animation,
                    std::vector<AnimSoundTrigger>& out) {
   for (const std::uint32_t key : sorted_keys(map)) {
     enumerate_motion_data(csetup_id, table.id, key, motion_kind, link_outer_key,
@@ -83,7 +84,8 @@ void enumerate_motion_data(std::uint32_t csetup_id, std::uint32_t motion_table_i
                            std::uint32_t motion_key, std::uint8_t motion_kind,
                            std::optional<std::uint32_t> link_outer_key, bool is_default_stance,
                            const std::vector<motion_table::AnimationRef>& anims,
-                           FetchAnimation fetch_animation, std::vector<AnimSoundTrigger>& out) {
+                           internal::LookupRef<animation::Animation> fetch_animation,
+                           std::vector<AnimSoundTrigger>& out) {
   for (const motion_table::AnimationRef& ref : anims) {
     // Scoped to this reference: the animation is released before the next one is fetched.
     const std::optional<animation::Animation> fetched = fetch_animation(ref.animation_id);
@@ -130,7 +132,8 @@ void enumerate_motion_data(std::uint32_t csetup_id, std::uint32_t motion_table_i
 
 std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
     std::uint32_t csetup_id, const setup_model::SetupModel& /*setup*/,
-    const motion_table::MotionTable& motion_table, FetchAnimation fetch_animation) {
+    const motion_table::MotionTable& motion_table,
+    internal::LookupRef<animation::Animation> fetch_animation) {
   std::vector<AnimSoundTrigger> out;
   enumerate_map(csetup_id, motion_table, motion_table.cycles, kCycleKind, std::nullopt,
                 fetch_animation, out);

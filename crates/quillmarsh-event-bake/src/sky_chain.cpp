@@ -82,8 +82,9 @@ struct ResolvedScript {
 // The script id of a sky object and where it came from, or nothing when the object names none. An
 // object with its own id never consults its setup model, even if that id is later rejected. The
 // setup model, when one is fetched, is released when this returns: only its id is taken out.
-[[nodiscard]] std::optional<ResolvedScript> resolve_script(const region::SkyObjectRecord& object,
-                                                           FetchSetupModel fetch_setup_model) {
+[[nodiscard]] std::optional<ResolvedScript> resolve_script(
+    const region::SkyObjectRecord& object,
+    internal::LookupRef<setup_model::SetupModel> fetch_setup_model) {
   if (object.default_pes_object_id != 0) {
     return ResolvedScript{object.default_pes_object_id, ScriptSource::SkyObject};
   }
@@ -100,8 +101,9 @@ struct ResolvedScript {
 }  // namespace
 
 std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
-    const region::Region& region, FetchPhysicsScript fetch_physics_script,
-    FetchSetupModel fetch_setup_model) {
+    const region::Region& region,
+    internal::LookupRef<physics_script::PhysicsScript> fetch_physics_script,
+    internal::LookupRef<setup_model::SetupModel> fetch_setup_model) {
   std::vector<SkyParticleTrigger> result;
   if (!region.sky_info.has_value()) {
     return result;

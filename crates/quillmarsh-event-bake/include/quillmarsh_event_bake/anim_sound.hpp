@@ -7,10 +7,18 @@
 //   const auto triggers = anim_sound::bake_anim_sound_manifest(
 //       setup_id, setup, motion_table,
 //       [&](std::uint32_t id) -> std::optional<Animation> { return library.animation(id); });
+//
+// The callback, `fetch_animation`, is anything that can be called with an animation id and gives
+// something that converts to `std::optional<Animation>`: a function (named with or without `&`), a
+// function pointer, a lambda, a `FetchAnimation` or any object with a call operator. The bake calls
+// the very object that it is given, as a non-const lvalue (const when the object is const), never
+// copies or moves it and never calls it after returning: a temporary is fine, and a mutable lambda
+// or a stateful object keeps whatever its calls change.
 #ifndef QUILLMARSH_EVENT_BAKE_ANIM_SOUND_HPP_
 #define QUILLMARSH_EVENT_BAKE_ANIM_SOUND_HPP_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -18,13 +26,15 @@
 #include "quillmarsh_dat/file_type/animation.hpp"
 #include "quillmarsh_dat/file_type/motion_table.hpp"
 #include "quillmarsh_dat/file_type/setup_model.hpp"
-#include "quillmarsh_event_bake/function_ref.hpp"
+#include "quillmarsh_event_bake/internal/lookup_ref.hpp"
 
 namespace quillmarsh_event_bake::anim_sound {
 
-// Looks an animation up by its identifier; nothing skips the reference.
+// An animation lookup that owns its callable, for a caller that keeps a callback in a variable
+// before passing it; the bake takes it by reference. It must not be empty: an empty one throws
+// std::bad_function_call when the bake calls it.
 using FetchAnimation =
-    FunctionRef<std::optional<quillmarsh_dat::file_type::animation::Animation>(std::uint32_t)>;
+    std::function<std::optional<quillmarsh_dat::file_type::animation::Animation>(std::uint32_t)>;
 
 // One sound hook reached through a motion table.
 struct AnimSoundTrigger {
@@ -47,20 +57,51 @@ struct AnimSoundTrigger {
 
 std::ostream& operator<<(std::ostream& os, const AnimSoundTrigger& trigger);
 
-// The sound triggers of every entry of `motion_table`: maps walked cycles, modifiers, links, keys
-// ascending, then sorted stably by (motion_key, animation_did, hook_frame, hook_type). `setup` is
-// not consulted. `fetch_animation` is called once per visited reference, with no cache.
+// The bakes themselves, through a non-owning reference to the caller's callback. Internal: call
+// the templates below, which make the reference.
 [[nodiscard]] std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
     std::uint32_t csetup_id, const quillmarsh_dat::file_type::setup_model::SetupModel& setup,
     const quillmarsh_dat::file_type::motion_table::MotionTable& motion_table,
-    FetchAnimation fetch_animation);
-
-// Appends to `out` the triggers of one map entry's references, in emission order.
+    internal::LookupRef<quillmarsh_dat::file_type::animation::Animation> fetch_animation);
 void enumerate_motion_data(
     std::uint32_t csetup_id, std::uint32_t motion_table_id, std::uint32_t motion_key,
     std::uint8_t motion_kind, std::optional<std::uint32_t> link_outer_key, bool is_default_stance,
     const std::vector<quillmarsh_dat::file_type::motion_table::AnimationRef>& anims,
-    FetchAnimation fetch_animation, std::vector<AnimSoundTrigger>& out);
+    internal::LookupRef<quillmarsh_dat::file_type::animation::Animation> fetch_animation,
+    std::vector<AnimSoundTrigger>& out);
+
+// The sound triggers of every entry of `motion_table`: maps walked cycles, modifiers, links (links
+// by outer key, then inner key), keys ascending, then sorted stably by (motion_key, animation_did,
+// hook_frame, hook_type). `setup` is not consulted.
+//
+// `fetch_animation` is called once for every animation reference visited, in that walk order and
+// within an entry in stored order, also when an id repeats: nothing is cached. `std::nullopt`
+// skips the reference: it yields no trigger and the walk goes on. A returned animation's own `id`
+// is not read: its triggers carry the id that was asked for, the reference's `animation_id`, as
+// `animation_did`.
+template <internal::Lookup<quillmarsh_dat::file_type::animation::Animation> AnimationLookup>
+[[nodiscard]] std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
+    std::uint32_t csetup_id, const quillmarsh_dat::file_type::setup_model::SetupModel& setup,
+    const quillmarsh_dat::file_type::motion_table::MotionTable& motion_table,
+    AnimationLookup&& fetch_animation) {
+  return bake_anim_sound_manifest(
+      csetup_id, setup, motion_table,
+      internal::LookupRef<quillmarsh_dat::file_type::animation::Animation>(fetch_animation));
+}
+
+// Appends to `out` the triggers of one map entry's references, in emission order (references in
+// stored order, frames ascending, hooks in stored order), unsorted. `fetch_animation` is called as
+// for `bake_anim_sound_manifest`.
+template <internal::Lookup<quillmarsh_dat::file_type::animation::Animation> AnimationLookup>
+void enumerate_motion_data(
+    std::uint32_t csetup_id, std::uint32_t motion_table_id, std::uint32_t motion_key,
+    std::uint8_t motion_kind, std::optional<std::uint32_t> link_outer_key, bool is_default_stance,
+    const std::vector<quillmarsh_dat::file_type::motion_table::AnimationRef>& anims,
+    AnimationLookup&& fetch_animation, std::vector<AnimSoundTrigger>& out) {
+  enumerate_motion_data(
+      csetup_id, motion_table_id, motion_key, motion_kind, link_outer_key, is_default_stance, anims,
+      internal::LookupRef<quillmarsh_dat::file_type::animation::Animation>(fetch_animation), out);
+}
 
 // Self-checks of this module, run by the quillmarsh-event-bake executable.
 namespace tests {

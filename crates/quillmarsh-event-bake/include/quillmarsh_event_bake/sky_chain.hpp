@@ -10,10 +10,18 @@
 //       region,
 //       [&](std::uint32_t id) -> std::optional<PhysicsScript> { return library.script(id); },
 //       [&](std::uint32_t id) -> std::optional<SetupModel> { return library.setup(id); });
+//
+// A callback is anything that can be called with an id and gives something that converts to
+// `std::optional<PhysicsScript>` or `std::optional<SetupModel>`: a function (named with or without
+// `&`), a function pointer, a lambda, a `FetchPhysicsScript` or `FetchSetupModel`, or any object
+// with a call operator. The chain calls the very object that it is given, as a non-const lvalue
+// (const when the object is const), never copies or moves it and never calls it after returning: a
+// temporary is fine, and a mutable lambda or a stateful object keeps whatever its calls change.
 #ifndef QUILLMARSH_EVENT_BAKE_SKY_CHAIN_HPP_
 #define QUILLMARSH_EVENT_BAKE_SKY_CHAIN_HPP_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,15 +31,18 @@
 #include "quillmarsh_dat/file_type/physics_script.hpp"
 #include "quillmarsh_dat/file_type/region.hpp"
 #include "quillmarsh_dat/file_type/setup_model.hpp"
-#include "quillmarsh_event_bake/function_ref.hpp"
+#include "quillmarsh_event_bake/internal/lookup_ref.hpp"
 
 namespace quillmarsh_event_bake::sky_chain {
 
+// Lookups that own their callables, for a caller that keeps a callback in a variable before
+// passing it; the chain takes them by reference. They must not be empty: an empty one throws
+// std::bad_function_call when the chain calls it.
 using FetchPhysicsScript =
-    FunctionRef<std::optional<quillmarsh_dat::file_type::physics_script::PhysicsScript>(
+    std::function<std::optional<quillmarsh_dat::file_type::physics_script::PhysicsScript>(
         std::uint32_t)>;
 using FetchSetupModel =
-    FunctionRef<std::optional<quillmarsh_dat::file_type::setup_model::SetupModel>(std::uint32_t)>;
+    std::function<std::optional<quillmarsh_dat::file_type::setup_model::SetupModel>(std::uint32_t)>;
 
 // Where a sky object's physics script id came from.
 enum class ScriptSource : std::uint8_t {
@@ -66,11 +77,37 @@ struct SkyParticleTrigger {
 
 std::ostream& operator<<(std::ostream& os, const SkyParticleTrigger& trigger);
 
-// The particle triggers of every sky object of every day group, in data order (day group, sky
-// object, hook entry). Empty, with no callback called, when the region has no sky description.
+// The chain itself, through non-owning references to the caller's callbacks. Internal: call the
+// template below, which makes the references.
 [[nodiscard]] std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
     const quillmarsh_dat::file_type::region::Region& region,
-    FetchPhysicsScript fetch_physics_script, FetchSetupModel fetch_setup_model);
+    internal::LookupRef<quillmarsh_dat::file_type::physics_script::PhysicsScript>
+        fetch_physics_script,
+    internal::LookupRef<quillmarsh_dat::file_type::setup_model::SetupModel> fetch_setup_model);
+
+// The particle triggers of every sky object of every day group, in data order (day group, sky
+// object, hook entry). Empty, with no callback called, when the region has no sky description.
+//
+// The callbacks are called in that same order, each at most once per sky object, and nothing is
+// cached: an id that several objects need is fetched once for each of them.
+// - `fetch_setup_model` is called only for an object whose `default_pes_object_id` is 0 and whose
+//   `gfx_object_id` is of class 0x02 (top byte), with that `gfx_object_id`. Its `default_script`
+//   is then the object's script id; `std::nullopt`, or a model without `default_script`, skips the
+//   object. The model is released before the script is fetched.
+// - `fetch_physics_script` is called only with a script id of class 0x33; an object whose script
+//   id is of another class is skipped without the call. `std::nullopt` skips the object.
+// The records' own ids are not read: triggers carry the script id that was asked for.
+template <internal::Lookup<quillmarsh_dat::file_type::physics_script::PhysicsScript> ScriptLookup,
+          internal::Lookup<quillmarsh_dat::file_type::setup_model::SetupModel> SetupModelLookup>
+[[nodiscard]] std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
+    const quillmarsh_dat::file_type::region::Region& region, ScriptLookup&& fetch_physics_script,
+    SetupModelLookup&& fetch_setup_model) {
+  return enumerate_sky_particle_chain(
+      region,
+      internal::LookupRef<quillmarsh_dat::file_type::physics_script::PhysicsScript>(
+          fetch_physics_script),
+      internal::LookupRef<quillmarsh_dat::file_type::setup_model::SetupModel>(fetch_setup_model));
+}
 
 // Self-checks of this module, run by the quillmarsh-event-bake executable.
 namespace tests {
