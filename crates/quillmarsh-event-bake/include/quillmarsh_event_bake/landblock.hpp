@@ -6,6 +6,13 @@
 // "0x" and eight upper-case hex digits in quotes, other integers in decimal, booleans as
 // true/false, an absent link key as null.
 //
+// A day group name is written as a JSON string value: a backslash or a double quote gets a
+// backslash before it; a byte below 0x20 is written as \b, \t, \n, \f or \r, or else as \u00XX
+// with XX in lower-case hexadecimal; each maximal subpart of an ill-formed UTF-8 sequence (the
+// longest start of a well-formed sequence that it holds, at least one byte) becomes U+FFFD, so such
+// a name does not come back unchanged from the output. Every other byte, DEL and well-formed
+// non-ASCII text included, is copied as it is.
+//
 // Number contract of `fmt_f32` and `fmt_f64`: zero of either sign is "0.000000"; NaN of either sign
 // is "NaN", the infinities "inf" and "-inf" (bare tokens, which strict JSON parsers reject); every
 // other value is its exact decimal value rounded to six decimals, ties to even, in fixed notation
