@@ -1,10 +1,10 @@
 #include "synthetic.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <initializer_list>
 #include <utility>
+
+#include "testing/fixtures.hpp"
 
 namespace quillmarsh_bench {
 
@@ -15,16 +15,6 @@ namespace motion_table = quillmarsh_dat::file_type::motion_table;
 namespace qeb = quillmarsh_event_bake;
 
 namespace {
-
-std::vector<std::uint8_t> le_bytes(std::initializer_list<std::uint32_t> words) {
-  std::vector<std::uint8_t> out;
-  for (const std::uint32_t w : words) {
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-      out.push_back(static_cast<std::uint8_t>(w >> shift));
-    }
-  }
-  return out;
-}
 
 // Value noise on the world's vertex grid: a hashed lattice every `scale` vertices, interpolated.
 double lattice(std::int64_t ix, std::int64_t iy, std::uint64_t salt) {
@@ -140,22 +130,16 @@ MotionWorld bench_motion_world(std::size_t entries) {
       frame.aux_frames.resize(8);  // per-part frames, carried with the record
       const std::uint32_t roll = rng.below(16);
       if (roll < 4) {
-        frame.hooks.push_back({.hook_type = setup_model::kSoundHook,
-                               .hook_payload = le_bytes({0x0A000000U + rng.below(4096)}),
-                               .aux_direction = 0});
+        frame.hooks.push_back(qeb::testing::sound_hook(0x0A000000U + rng.below(4096)));
       } else if (roll == 4) {
-        frame.hooks.push_back(
-            {.hook_type = setup_model::kSoundTweakedHook,
-             .hook_payload = le_bytes(
-                 {0x0A000000U + rng.below(4096), std::bit_cast<std::uint32_t>(0.5F),
-                  std::bit_cast<std::uint32_t>(rng.unit()), std::bit_cast<std::uint32_t>(0.8F)}),
-             .aux_direction = 0});
+        const std::uint32_t sound_id = 0x0A000000U + rng.below(4096);
+        const float probability = rng.unit();
+        frame.hooks.push_back(qeb::testing::sound_tweaked_hook(sound_id, 0.5F, probability, 0.8F));
       } else if (roll < 7) {
-        auto payload = le_bytes({0x32000000U + rng.below(4096), rng.below(20)});
-        payload.resize(40);
-        frame.hooks.push_back({.hook_type = setup_model::kCreateParticleHook,
-                               .hook_payload = std::move(payload),
-                               .aux_direction = 0});
+        const std::uint32_t emitter_id = 0x32000000U + rng.below(4096);
+        const std::uint32_t part_index = rng.below(20);
+        frame.hooks.push_back(
+            qeb::testing::particle_hook(setup_model::kCreateParticleHook, emitter_id, part_index));
       }
       anim.frames.push_back(std::move(frame));
     }

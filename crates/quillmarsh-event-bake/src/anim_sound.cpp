@@ -6,7 +6,6 @@
 #include "quillmarsh_event_bake/anim_sound.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "check/assert.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
+#include "testing/fixtures.hpp"
 
 namespace quillmarsh_event_bake::anim_sound {
 
@@ -156,6 +156,10 @@ std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
 namespace tests {
 
 using check::at;
+using testing::animation_from_hooks;
+using testing::particle_hook;
+using testing::sound_hook;
+using testing::sound_tweaked_hook;
 
 constexpr std::uint32_t kSetupId = 0x02000123;
 constexpr std::uint32_t kTableId = 0x09000001;
@@ -166,49 +170,9 @@ setup_model::SetupModel check_setup_model() {
   return setup;
 }
 
-void append_le_u32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-  for (unsigned shift = 0; shift < 32; shift += 8) {
-    bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
-}
-
-setup_model::AnimationHook sound_hook(std::uint32_t sound_id) {
-  setup_model::AnimationHook hook;
-  hook.hook_type = setup_model::kSoundHook;
-  append_le_u32(hook.hook_payload, sound_id);
-  return hook;
-}
-
-// Sound id 0x200, priority 0.5, probability 0.75, volume 0.8 (bit pattern 0x3F4CCCCD).
-setup_model::AnimationHook sound_tweaked_hook() {
-  setup_model::AnimationHook hook;
-  hook.hook_type = setup_model::kSoundTweakedHook;
-  append_le_u32(hook.hook_payload, 0x200);
-  append_le_u32(hook.hook_payload, std::bit_cast<std::uint32_t>(0.5F));
-  append_le_u32(hook.hook_payload, std::bit_cast<std::uint32_t>(0.75F));
-  append_le_u32(hook.hook_payload, std::bit_cast<std::uint32_t>(0.8F));
-  return hook;
-}
-
+// A CreateParticle hook of 40 zero bytes.
 setup_model::AnimationHook create_particle_hook() {
-  setup_model::AnimationHook hook;
-  hook.hook_type = setup_model::kCreateParticleHook;
-  hook.hook_payload.assign(40, 0);
-  return hook;
-}
-
-// One frame per hook list, in list order; a list without hooks still occupies its frame.
-animation::Animation animation_from_hooks(
-    std::uint32_t id, std::vector<std::vector<setup_model::AnimationHook>> hook_lists) {
-  animation::Animation anim;
-  anim.id = id;
-  for (auto& hooks : hook_lists) {
-    setup_model::AnimationFrame frame;
-    frame.hooks = std::move(hooks);
-    anim.frames.push_back(std::move(frame));
-  }
-  anim.num_frames = static_cast<std::uint32_t>(anim.frames.size());
-  return anim;
+  return particle_hook(setup_model::kCreateParticleHook, 0);
 }
 
 // One reference to `animation_id`, through its last frame.
@@ -290,7 +254,9 @@ void non_sound_hooks_are_filtered_out() {
 
 void sound_tweaked_payload_is_decoded() {
   const setup_model::SetupModel setup = check_setup_model();
-  const animation::Animation anim = animation_from_hooks(0x03000010, {{sound_tweaked_hook()}});
+  // Volume 0.8 is the float of bit pattern 0x3F4CCCCD.
+  const animation::Animation anim =
+      animation_from_hooks(0x03000010, {{sound_tweaked_hook(0x200, 0.5F, 0.75F, 0.8F)}});
   const motion_table::MotionTable table = motion_table_with_cycle(0x03000010);
   const auto triggers = bake_anim_sound_manifest(kSetupId, setup, table, copy_on_match(anim));
   QM_ASSERT_EQ(triggers.size(), std::size_t{1});

@@ -12,6 +12,7 @@
 #include "check/assert.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
+#include "testing/fixtures.hpp"
 
 namespace quillmarsh_event_bake::particle {
 
@@ -49,28 +50,9 @@ std::vector<PhysicsScriptParticleTrigger> extract_particle_triggers(
 namespace tests {
 
 using check::at;
-
-// A particle hook for `emitter_id` with a 40-byte payload: the emitter word, then zeros.
-physics_script::ScriptHookEntry particle_entry(std::uint32_t hook_type, std::uint32_t emitter_id,
-                                               double start_time) {
-  physics_script::ScriptHookEntry entry;
-  entry.hook.hook_type = hook_type;
-  entry.hook.hook_payload.assign(40, 0);
-  for (std::size_t i = 0; i < 4; ++i) {
-    entry.hook.hook_payload[i] = static_cast<std::uint8_t>(emitter_id >> (8 * i));
-  }
-  entry.start_time = start_time;
-  return entry;
-}
-
-// A Sound hook for sound id 0x100.
-physics_script::ScriptHookEntry sound_entry(double start_time) {
-  physics_script::ScriptHookEntry entry;
-  entry.hook.hook_type = setup_model::kSoundHook;
-  entry.hook.hook_payload = {0x00, 0x01, 0x00, 0x00};
-  entry.start_time = start_time;
-  return entry;
-}
+using testing::particle_entry;
+using testing::script_entry;
+using testing::sound_hook;
 
 physics_script::PhysicsScript script_of(std::uint32_t id,
                                         std::vector<physics_script::ScriptHookEntry> hooks) {
@@ -118,9 +100,9 @@ void blocking_particle_flag_propagates() {
 
 void non_particle_hooks_are_skipped() {
   const physics_script::PhysicsScript script =
-      script_of(0x33000001, {sound_entry(0.0),
+      script_of(0x33000001, {script_entry(sound_hook(0x100), 0.0),
                              particle_entry(setup_model::kCreateParticleHook, 0x32000ABC, 0.1),
-                             sound_entry(0.2)});
+                             script_entry(sound_hook(0x100), 0.2)});
   const auto triggers = extract_particle_triggers(script);
   QM_ASSERT_EQ(triggers.size(), std::size_t{1});
   QM_ASSERT_EQ(at(triggers, 0).emitter_id, 0x32000ABCU);

@@ -17,6 +17,7 @@
 #include "check/assert.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
+#include "testing/fixtures.hpp"
 
 namespace quillmarsh_event_bake::sky_chain {
 
@@ -160,6 +161,7 @@ using check::at;
 using physics_script::PhysicsScript;
 using physics_script::ScriptHookEntry;
 using setup_model::SetupModel;
+using testing::particle_entry;
 
 // 2 pi as a 32-bit float, carried in the moon's unread float field.
 constexpr float kTwoPi = 6.2831855F;
@@ -209,26 +211,6 @@ SetupModel synth_setup_model(std::uint32_t id, std::optional<std::uint32_t> defa
   return model;
 }
 
-// A particle entry: the emitter id little-endian in bytes 0 to 3 of a 40-byte payload.
-ScriptHookEntry particle_entry(std::uint32_t hook_type, std::uint32_t emitter_id,
-                               double start_time) {
-  std::vector<std::uint8_t> payload(40, 0);
-  for (std::size_t i = 0; i < 4; ++i) {
-    payload[i] = static_cast<std::uint8_t>(emitter_id >> (8U * i));
-  }
-  return ScriptHookEntry{
-      .hook = {.hook_type = hook_type, .hook_payload = std::move(payload), .aux_direction = 0},
-      .start_time = start_time};
-}
-
-// A sound entry playing sound 0x100.
-ScriptHookEntry sound_entry(double start_time) {
-  return ScriptHookEntry{.hook = {.hook_type = setup_model::kSoundHook,
-                                  .hook_payload = {0x00, 0x01, 0x00, 0x00},
-                                  .aux_direction = 0},
-                         .start_time = start_time};
-}
-
 PhysicsScript two_hook_moon_script() {
   std::vector<ScriptHookEntry> hooks;
   hooks.push_back(particle_entry(setup_model::kCreateParticleHook, 0x32000455, 0.0));
@@ -244,7 +226,7 @@ PhysicsScript three_hook_moon_script() {
 
 PhysicsScript mixed_script() {
   std::vector<ScriptHookEntry> hooks;
-  hooks.push_back(sound_entry(0.0));
+  hooks.push_back(testing::script_entry(testing::sound_hook(0x100), 0.0));
   hooks.push_back(particle_entry(setup_model::kCreateParticleHook, 0x32000ABC, 0.1));
   hooks.push_back(particle_entry(setup_model::kCreateBlockingParticleHook, 0x32000DEF, 0.2));
   return PhysicsScript{.hooks = std::move(hooks), .id = 0x330007DB};

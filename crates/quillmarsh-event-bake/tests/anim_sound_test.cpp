@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "testing/fixtures.hpp"
+
 namespace quillmarsh_event_bake::anim_sound {
 namespace {
 
@@ -25,48 +27,12 @@ namespace setup_model = quillmarsh_dat::file_type::setup_model;
 using animation::Animation;
 using setup_model::AnimationHook;
 using HookLists = std::vector<std::vector<AnimationHook>>;
+using testing::animation_from_hooks;
+using testing::hook_of;
+using testing::sound_hook;
+using testing::sound_tweaked_hook;
 
 constexpr std::uint32_t kSetupId = 0x02000123;
-
-void append_le(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-  for (unsigned shift = 0; shift < 32; shift += 8) {
-    bytes.push_back(static_cast<std::uint8_t>(word >> shift));
-  }
-}
-
-AnimationHook hook_of(std::uint32_t type, std::vector<std::uint8_t> payload) {
-  AnimationHook hook;
-  hook.hook_type = type;
-  hook.hook_payload = std::move(payload);
-  return hook;
-}
-
-AnimationHook sound(std::uint32_t sound_id) {
-  std::vector<std::uint8_t> payload;
-  append_le(payload, sound_id);
-  return hook_of(setup_model::kSoundHook, std::move(payload));
-}
-
-AnimationHook tweaked(std::uint32_t sound_id, float priority, float probability, float volume) {
-  std::vector<std::uint8_t> payload;
-  append_le(payload, sound_id);
-  append_le(payload, std::bit_cast<std::uint32_t>(priority));
-  append_le(payload, std::bit_cast<std::uint32_t>(probability));
-  append_le(payload, std::bit_cast<std::uint32_t>(volume));
-  return hook_of(setup_model::kSoundTweakedHook, std::move(payload));
-}
-
-Animation animation_of(std::uint32_t id, HookLists frames) {
-  Animation anim;
-  anim.id = id;
-  for (auto& hooks : frames) {
-    setup_model::AnimationFrame frame;
-    frame.hooks = std::move(hooks);
-    anim.frames.push_back(std::move(frame));
-  }
-  anim.num_frames = static_cast<std::uint32_t>(anim.frames.size());
-  return anim;
-}
 
 motion_table::AnimationRef ref_of(std::uint32_t animation_id, std::int32_t low = 0,
                                   std::int32_t high = -1) {
@@ -153,7 +119,9 @@ TEST(AnimSoundFrames, RangeIsClampedToTheFramesTheAnimationHas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Library library{{animation_of(0x03000010, {{sound(10)}, {sound(11)}, {sound(12)}})}, {}};
+    Library library{
+        {animation_from_hooks(0x03000010, {{sound_hook(10)}, {sound_hook(11)}, {sound_hook(12)}})},
+        {}};
     motion_table::MotionTable table = table_of(0x40);
     table.cycles.emplace(0x400005, data_of({ref_of(0x03000010, c.low, c.high)}));
     EXPECT_EQ(frames_and_sounds(bake(table, library)), c.expected);
@@ -162,7 +130,7 @@ TEST(AnimSoundFrames, RangeIsClampedToTheFramesTheAnimationHas) {
 }
 
 TEST(AnimSoundFrames, AnimationWithoutFramesYieldsNothingWhateverNumFramesSays) {
-  Library library{{animation_of(0x03000010, {})}, {}};
+  Library library{{animation_from_hooks(0x03000010, {})}, {}};
   library.animations[0].num_frames = 5;
   motion_table::MotionTable table = table_of(0x40);
   table.cycles.emplace(0x400005, data_of({ref_of(0x03000010, 0, 4), ref_of(0x03000010, -1, -1)}));
@@ -191,7 +159,7 @@ TEST(AnimSoundHooks, PayloadsShorterThanTheirCodesMinimumAreSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " type " + std::to_string(c.hook.hook_type) + ", " +
                  std::to_string(c.hook.hook_payload.size()) + " bytes");
-    Library library{{animation_of(0x03000010, {{c.hook}})}, {}};
+    Library library{{animation_from_hooks(0x03000010, {{c.hook}})}, {}};
     motion_table::MotionTable table = table_of(0x40);
     table.cycles.emplace(0x400005, data_of({ref_of(0x03000010)}));
     const auto triggers = bake(table, library);
@@ -206,11 +174,12 @@ TEST(AnimSoundHooks, PayloadsShorterThanTheirCodesMinimumAreSkipped) {
 TEST(AnimSoundHooks, SoundFieldsAreDecodedAndFloatsCopiedBitForBit) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  AnimationHook long_sound = sound(0xA1B2C3D4);
+  AnimationHook long_sound = sound_hook(0xA1B2C3D4);
   long_sound.hook_payload.push_back(0xFF);  // bytes past the fourth are ignored
-  Library library{{animation_of(0x03000010, {{long_sound, tweaked(0x200, -0.0F, nan, -inf)},
-                                             {tweaked(7, -2.5F, inf, 0.8F)}})},
-                  {}};
+  Library library{
+      {animation_from_hooks(0x03000010, {{long_sound, sound_tweaked_hook(0x200, -0.0F, nan, -inf)},
+                                         {sound_tweaked_hook(7, -2.5F, inf, 0.8F)}})},
+      {}};
   motion_table::MotionTable table = table_of(0x40);
   table.cycles.emplace(0x400005, data_of({ref_of(0x03000010)}));
   const auto triggers = bake(table, library);
@@ -245,19 +214,20 @@ TEST(AnimSoundOrder, SortedByKeyAndStableWithinEqualKeys) {
   };
   std::vector<Case> cases = {
       {"SoundTweaked before Sound on one frame comes after it",
-       {{tweaked(1, 0.5F, 0.5F, 0.5F), sound(2)}},
+       {{sound_tweaked_hook(1, 0.5F, 0.5F, 0.5F), sound_hook(2)}},
        {2, 1}},
-      {"two Sounds on one frame keep their stored order", {{sound(5), sound(3)}}, {5, 3}},
+      {"two Sounds on one frame keep their stored order", {{sound_hook(5), sound_hook(3)}}, {5, 3}},
       {"two SoundTweaked keep their stored order",
-       {{tweaked(9, 0.0F, 1.0F, 1.0F), sound(4), tweaked(8, 0.0F, 1.0F, 1.0F)}},
+       {{sound_tweaked_hook(9, 0.0F, 1.0F, 1.0F), sound_hook(4),
+         sound_tweaked_hook(8, 0.0F, 1.0F, 1.0F)}},
        {4, 9, 8}},
-      {"frames ascending", {{tweaked(1, 0.0F, 1.0F, 1.0F)}, {sound(2)}}, {1, 2}},
+      {"frames ascending", {{sound_tweaked_hook(1, 0.0F, 1.0F, 1.0F)}, {sound_hook(2)}}, {1, 2}},
   };
   // Enough ties that a sort which is not stable would reorder them.
   Case many{"forty ties on one frame", {{}}, {}};
   for (std::uint32_t i = 0; i < 40; ++i) {
-    many.frames[0].push_back(tweaked(1000 + i, 0.0F, 1.0F, 1.0F));
-    many.frames[0].push_back(sound(i));
+    many.frames[0].push_back(sound_tweaked_hook(1000 + i, 0.0F, 1.0F, 1.0F));
+    many.frames[0].push_back(sound_hook(i));
   }
   for (std::uint32_t i = 0; i < 80; ++i) {
     many.expected_sounds.push_back(i < 40 ? i : 1000 + i - 40);
@@ -265,7 +235,7 @@ TEST(AnimSoundOrder, SortedByKeyAndStableWithinEqualKeys) {
   cases.push_back(many);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Library library{{animation_of(0x03000010, c.frames)}, {}};
+    Library library{{animation_from_hooks(0x03000010, c.frames)}, {}};
     motion_table::MotionTable table = table_of(0x40);
     table.cycles.emplace(0x400005, data_of({ref_of(0x03000010)}));
     EXPECT_EQ(sound_ids(bake(table, library)), c.expected_sounds);
@@ -274,7 +244,7 @@ TEST(AnimSoundOrder, SortedByKeyAndStableWithinEqualKeys) {
 
 TEST(AnimSoundOrder, EqualKeysKeepTheOrderCyclesModifiersLinks) {
   // The same key in every map, each reaching the same hook: equal sort keys, append order kept.
-  Library library{{animation_of(0x03000010, {{sound(1)}})}, {}};
+  Library library{{animation_from_hooks(0x03000010, {{sound_hook(1)}})}, {}};
   motion_table::MotionTable table = table_of(0x40);
   table.links[0x90].emplace(0x400005, data_of({ref_of(0x03000010)}));
   table.links[0x10].emplace(0x400005, data_of({ref_of(0x03000010)}));
@@ -293,7 +263,8 @@ TEST(AnimSoundOrder, EqualKeysKeepTheOrderCyclesModifiersLinks) {
 }
 
 TEST(AnimSoundOrder, MotionKeyThenAnimationDecideAcrossMapsAndReferences) {
-  Library library{{animation_of(0x03000010, {{sound(1)}}), animation_of(0x03000020, {{sound(2)}})},
+  Library library{{animation_from_hooks(0x03000010, {{sound_hook(1)}}),
+                   animation_from_hooks(0x03000020, {{sound_hook(2)}})},
                   {}};
   motion_table::MotionTable table = table_of(0x40);
   // A lower key in modifiers sorts before the cycles entry; references sort by animation id.
@@ -335,7 +306,7 @@ TEST(AnimSoundStance, FollowsTheMotionKeysHighBitsOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Library library{{animation_of(0x03000010, {{sound(1)}})}, {}};
+    Library library{{animation_from_hooks(0x03000010, {{sound_hook(1)}})}, {}};
     motion_table::MotionTable table = table_of(c.default_stance);
     const motion_table::MotionData data = data_of({ref_of(0x03000010)});
     switch (c.map) {
@@ -358,7 +329,7 @@ TEST(AnimSoundStance, FollowsTheMotionKeysHighBitsOnly) {
 }
 
 TEST(AnimSoundCallback, CalledOncePerReferenceWithNoCache) {
-  Library library{{animation_of(0x03000010, {{sound(1)}, {sound(2)}})}, {}};
+  Library library{{animation_from_hooks(0x03000010, {{sound_hook(1)}, {sound_hook(2)}})}, {}};
   motion_table::MotionTable table = table_of(0x40);
   table.cycles.emplace(0x400005, data_of({ref_of(0x03000010), ref_of(0x03000010)}));
   const auto triggers = bake(table, library);
@@ -384,7 +355,7 @@ TEST(AnimSoundCallback, NothingToVisitMeansNoCall) {
   cases.back().table.modifiers.emplace(0x400005, data_of({ref_of(0x03000099)}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Library library{{animation_of(0x03000010, {{sound(1)}})}, {}};
+    Library library{{animation_from_hooks(0x03000010, {{sound_hook(1)}})}, {}};
     EXPECT_TRUE(bake(c.table, library).empty());
     EXPECT_EQ(library.requested.size(), c.expected_calls);
   }
@@ -422,9 +393,11 @@ TEST(AnimSoundDeterminism, ResultIndependentOfHashMapOrder) {
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(12345));
 
   const auto animations = std::vector<Animation>{
-      animation_of(0x03000010, {{sound(1), tweaked(2, 0.0F, 1.0F, 1.0F)}, {sound(3)}}),
-      animation_of(0x03000020, {{tweaked(4, 0.0F, 1.0F, 1.0F)}, {sound(5), sound(6)}}),
-      animation_of(0x03000030, {{}, {sound(7)}, {sound(8)}}),
+      animation_from_hooks(
+          0x03000010, {{sound_hook(1), sound_tweaked_hook(2, 0.0F, 1.0F, 1.0F)}, {sound_hook(3)}}),
+      animation_from_hooks(
+          0x03000020, {{sound_tweaked_hook(4, 0.0F, 1.0F, 1.0F)}, {sound_hook(5), sound_hook(6)}}),
+      animation_from_hooks(0x03000030, {{}, {sound_hook(7)}, {sound_hook(8)}}),
   };
   Library reference_library{animations, {}};
   const auto reference = bake(scrambled_table(ascending, 1), reference_library);

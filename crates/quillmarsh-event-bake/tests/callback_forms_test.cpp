@@ -14,6 +14,7 @@
 
 #include "quillmarsh_event_bake/anim_sound.hpp"
 #include "quillmarsh_event_bake/sky_chain.hpp"
+#include "testing/fixtures.hpp"
 
 namespace quillmarsh_event_bake {
 namespace {
@@ -41,15 +42,7 @@ std::optional<Animation> find_animation(std::uint32_t id) {
   if (id != kAnimationId) {
     return std::nullopt;
   }
-  setup_model::AnimationFrame frame;
-  frame.hooks.push_back({.hook_type = setup_model::kSoundHook,
-                         .hook_payload = {0x00, 0x01, 0x00, 0x00},
-                         .aux_direction = 0});
-  Animation anim;
-  anim.id = kAnimationId;
-  anim.frames.push_back(std::move(frame));
-  anim.num_frames = 1;
-  return anim;
+  return testing::animation_from_hooks(kAnimationId, {{testing::sound_hook(0x100)}});
 }
 
 std::optional<SetupModel> find_setup_model(std::uint32_t id) {
@@ -66,16 +59,10 @@ std::optional<PhysicsScript> find_physics_script(std::uint32_t id) {
   if (id != kScriptId) {
     return std::nullopt;
   }
-  std::vector<std::uint8_t> payload(40, 0);
-  payload[0] = 0x23;
-  payload[1] = 0x01;
-  payload[3] = 0x32;
   PhysicsScript script;
   script.id = id;
-  script.hooks.push_back({.hook = {.hook_type = setup_model::kCreateParticleHook,
-                                   .hook_payload = std::move(payload),
-                                   .aux_direction = 0},
-                          .start_time = 0.5});
+  script.hooks.push_back(
+      testing::particle_entry(setup_model::kCreateParticleHook, 0x32000123, 0.5));
   return script;
 }
 

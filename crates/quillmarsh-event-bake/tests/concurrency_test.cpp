@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <latch>
 #include <map>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "quillmarsh_event_bake/landblock.hpp"
 #include "quillmarsh_event_bake/particle.hpp"
 #include "quillmarsh_event_bake/sky_chain.hpp"
+#include "testing/fixtures.hpp"
 
 namespace quillmarsh_event_bake {
 namespace {
@@ -29,23 +28,6 @@ namespace setup_model = quillmarsh_dat::file_type::setup_model;
 namespace animation = quillmarsh_dat::file_type::animation;
 namespace motion_table = quillmarsh_dat::file_type::motion_table;
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
-
-std::vector<std::uint8_t> le_bytes(std::initializer_list<std::uint32_t> words) {
-  std::vector<std::uint8_t> out;
-  for (const std::uint32_t w : words) {
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-      out.push_back(static_cast<std::uint8_t>(w >> shift));
-    }
-  }
-  return out;
-}
-
-std::uint32_t float_bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-
-setup_model::AnimationHook particle_hook(std::uint32_t type, std::uint32_t emitter_id,
-                                         std::uint32_t part) {
-  return {.hook_type = type, .hook_payload = le_bytes({emitter_id, part}), .aux_direction = 0};
-}
 
 // The inputs every thread reads: a region with terrain, scenes, sound tables and a sky; landblocks;
 // a motion table; and the records that the callbacks serve. Nothing here is written after Build().
@@ -124,8 +106,9 @@ struct World {
         const std::uint32_t type = h % 3 == 0   ? setup_model::kCreateParticleHook
                                    : h % 3 == 1 ? setup_model::kCreateBlockingParticleHook
                                                 : setup_model::kSoundHook;
-        script.hooks.push_back({.hook = particle_hook(type, 0x32000000U + s * 16 + h, h),
-                                .start_time = 0.125 * static_cast<double>(h)});
+        script.hooks.push_back(testing::script_entry(
+            testing::hook_of(type, testing::le_bytes({0x32000000U + s * 16 + h, h})),
+            0.125 * static_cast<double>(h)));
       }
       w.scripts[script.id] = script;
     }
@@ -133,22 +116,17 @@ struct World {
     w.table.id = 0x09000456U;
     w.table.default_stance = 0x3D;
     for (std::uint32_t a = 0; a < 12; ++a) {
-      animation::Animation anim;
-      anim.id = 0x03000100U + a;
+      std::vector<std::vector<setup_model::AnimationHook>> frames;
       for (std::uint32_t f = 0; f < 4 + a % 3; ++f) {
-        setup_model::AnimationFrame frame;
+        std::vector<setup_model::AnimationHook>& hooks = frames.emplace_back();
         if ((f + a) % 2 == 0) {
-          frame.hooks.push_back({.hook_type = setup_model::kSoundHook,
-                                 .hook_payload = le_bytes({0x100U + f}),
-                                 .aux_direction = 0});
+          hooks.push_back(testing::sound_hook(0x100U + f));
         }
-        frame.hooks.push_back({.hook_type = setup_model::kSoundTweakedHook,
-                               .hook_payload = le_bytes({0x200U + a, float_bits(0.5F),
-                                                         float_bits(0.75F), float_bits(0.8F)}),
-                               .aux_direction = 0});
-        frame.hooks.push_back(particle_hook(setup_model::kCreateParticleHook, 0x32000001U, 0));
-        anim.frames.push_back(frame);
+        hooks.push_back(testing::sound_tweaked_hook(0x200U + a, 0.5F, 0.75F, 0.8F));
+        hooks.push_back(testing::particle_hook(setup_model::kCreateParticleHook, 0x32000001U));
       }
+      const animation::Animation anim =
+          testing::animation_from_hooks(0x03000100U + a, std::move(frames));
       w.animations[anim.id] = anim;
     }
     for (std::uint32_t k = 0; k < 10; ++k) {

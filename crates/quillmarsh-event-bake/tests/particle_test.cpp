@@ -13,20 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "testing/fixtures.hpp"
+
 namespace quillmarsh_event_bake::particle {
 namespace {
 
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
 namespace setup_model = quillmarsh_dat::file_type::setup_model;
 using Bytes = std::vector<std::uint8_t>;
-
-physics_script::ScriptHookEntry entry_of(std::uint32_t type, Bytes payload, double start = 0.0) {
-  physics_script::ScriptHookEntry entry;
-  entry.hook.hook_type = type;
-  entry.hook.hook_payload = std::move(payload);
-  entry.start_time = start;
-  return entry;
-}
+using testing::hook_of;
+using testing::script_entry;
 
 physics_script::PhysicsScript script_of(std::vector<physics_script::ScriptHookEntry> hooks) {
   physics_script::PhysicsScript script;
@@ -58,15 +54,15 @@ TEST(ParticlePayload, EightBytesAreNeededAndMoreAreIgnored) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.payload.size()) + " bytes");
     EXPECT_EQ(extract_particle_triggers(
-                  script_of({entry_of(setup_model::kCreateParticleHook, c.payload)})),
+                  script_of({script_entry(hook_of(setup_model::kCreateParticleHook, c.payload))})),
               c.expected_for_13);
     // A blocking hook follows the same length rule and differs only in its flag.
     std::vector<PhysicsScriptParticleTrigger> expected_for_26 = c.expected_for_13;
     for (auto& t : expected_for_26) {
       t.blocking = true;
     }
-    EXPECT_EQ(extract_particle_triggers(
-                  script_of({entry_of(setup_model::kCreateBlockingParticleHook, c.payload)})),
+    EXPECT_EQ(extract_particle_triggers(script_of(
+                  {script_entry(hook_of(setup_model::kCreateBlockingParticleHook, c.payload))})),
               expected_for_26);
   }
 }
@@ -77,7 +73,8 @@ TEST(ParticlePayload, OnlyCodes13And26Count) {
     SCOPED_TRACE(code);
     Bytes payload = kEmitter455Part2;
     payload.resize(40, 0);
-    EXPECT_TRUE(extract_particle_triggers(script_of({entry_of(code, payload)})).empty());
+    EXPECT_TRUE(
+        extract_particle_triggers(script_of({script_entry(hook_of(code, payload))})).empty());
   }
 }
 
@@ -85,12 +82,12 @@ TEST(ParticleOrder, OneTriggerPerAcceptedHookInHookOrder) {
   const Bytes a = {0x01, 0x00, 0x00, 0x32, 0x00, 0x00, 0x00, 0x00};
   const Bytes b = {0x02, 0x00, 0x00, 0x32, 0x05, 0x00, 0x00, 0x00};
   const auto script = script_of({
-      entry_of(setup_model::kCreateBlockingParticleHook, b, 2.0),
-      entry_of(setup_model::kSoundHook, {0x00, 0x01, 0x00, 0x00}, 0.5),
-      entry_of(setup_model::kCreateParticleHook, a, 1.0),
-      entry_of(setup_model::kCreateParticleHook, Bytes(a.begin(), a.end() - 1), 1.5),
-      entry_of(setup_model::kCreateParticleHook, a, 1.0),  // an identical hook is kept
-      entry_of(setup_model::kCreateParticleHook, b, 0.25),
+      script_entry(hook_of(setup_model::kCreateBlockingParticleHook, b), 2.0),
+      script_entry(testing::sound_hook(0x100), 0.5),
+      script_entry(hook_of(setup_model::kCreateParticleHook, a), 1.0),
+      script_entry(hook_of(setup_model::kCreateParticleHook, Bytes(a.begin(), a.end() - 1)), 1.5),
+      script_entry(hook_of(setup_model::kCreateParticleHook, a), 1.0),  // an identical hook is kept
+      script_entry(hook_of(setup_model::kCreateParticleHook, b), 0.25),
   });
   const std::vector<PhysicsScriptParticleTrigger> expected = {
       {0x33000001, 2.0, 0x32000002, 5, true},
@@ -111,8 +108,8 @@ TEST(ParticleStartTime, CopiedBitForBit) {
                            1e300};
   for (const double start : values) {
     SCOPED_TRACE(start);
-    const auto triggers = extract_particle_triggers(
-        script_of({entry_of(setup_model::kCreateParticleHook, kEmitter455Part2, start)}));
+    const auto triggers = extract_particle_triggers(script_of(
+        {script_entry(hook_of(setup_model::kCreateParticleHook, kEmitter455Part2), start)}));
     ASSERT_EQ(triggers.size(), 1U);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(triggers[0].start_time_s),
               std::bit_cast<std::uint64_t>(start));

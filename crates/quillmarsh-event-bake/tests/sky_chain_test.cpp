@@ -13,12 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "testing/fixtures.hpp"
+
 namespace quillmarsh_event_bake::sky_chain {
 namespace {
 
 namespace region = quillmarsh_dat::file_type::region;
 namespace ps = quillmarsh_dat::file_type::physics_script;
 namespace sm = quillmarsh_dat::file_type::setup_model;
+using testing::hook_of;
+using testing::script_entry;
 
 // One call of a lookup callback.
 struct Call {
@@ -90,28 +94,14 @@ region::Region region_of(std::vector<region::DayGroup> groups) {
 // `length` payload bytes: the emitter id little-endian, a part index of 7, then 0xFF filler, so a
 // reader that takes the wrong bytes or the wrong byte order shows.
 std::vector<std::uint8_t> particle_payload(std::uint32_t emitter_id, std::size_t length) {
-  std::vector<std::uint8_t> full = {static_cast<std::uint8_t>(emitter_id),
-                                    static_cast<std::uint8_t>(emitter_id >> 8U),
-                                    static_cast<std::uint8_t>(emitter_id >> 16U),
-                                    static_cast<std::uint8_t>(emitter_id >> 24U),
-                                    7,
-                                    0,
-                                    0,
-                                    0};
-  full.resize(length, 0xFF);
-  return full;
-}
-
-ps::ScriptHookEntry entry(std::uint32_t hook_type, std::vector<std::uint8_t> payload,
-                          double start_time = 0.0) {
-  return ps::ScriptHookEntry{
-      .hook = {.hook_type = hook_type, .hook_payload = std::move(payload), .aux_direction = 0},
-      .start_time = start_time};
+  std::vector<std::uint8_t> payload = testing::le_bytes({emitter_id, 7});
+  payload.resize(length, 0xFF);
+  return payload;
 }
 
 ps::PhysicsScript one_particle_script(std::uint32_t id, std::uint32_t emitter_id) {
   std::vector<ps::ScriptHookEntry> hooks;
-  hooks.push_back(entry(sm::kCreateParticleHook, particle_payload(emitter_id, 40)));
+  hooks.push_back(script_entry(hook_of(sm::kCreateParticleHook, particle_payload(emitter_id, 40))));
   return ps::PhysicsScript{.hooks = std::move(hooks), .id = id};
 }
 
@@ -299,7 +289,8 @@ TEST(SkyChainLookups, ASkippedObjectLeavesTheWalkGoing) {
 TEST(SkyChainTriggers, EachTriggerCopiesItsGroupObjectAndEntry) {
   Library library;
   std::vector<ps::ScriptHookEntry> hooks;
-  hooks.push_back(entry(sm::kCreateBlockingParticleHook, particle_payload(0x32000ABC, 40), 1.25));
+  hooks.push_back(script_entry(
+      hook_of(sm::kCreateBlockingParticleHook, particle_payload(0x32000ABC, 40)), 1.25));
   library.scripts.emplace(0x33000001, ps::PhysicsScript{.hooks = std::move(hooks), .id = 0});
   region::SkyObjectRecord object = sky_object(0x01000123, 0x33000001);
   object.active_fraction_start = 0.125F;
@@ -382,8 +373,8 @@ TEST(SkyChainHooks, EveryEntryCountsForHookIdxWhetherOrNotItYields) {
     SCOPED_TRACE(c.name);
     std::vector<ps::ScriptHookEntry> hooks;
     for (std::uint32_t pos = 0; pos < c.hooks.size(); ++pos) {
-      hooks.push_back(
-          entry(c.hooks[pos].type, particle_payload(emitter_of(pos), c.hooks[pos].payload_length)));
+      hooks.push_back(script_entry(hook_of(
+          c.hooks[pos].type, particle_payload(emitter_of(pos), c.hooks[pos].payload_length))));
     }
     Library library;
     library.scripts.emplace(0x33000001,
