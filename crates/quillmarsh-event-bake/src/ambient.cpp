@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/assert.hpp"
+#include "check/checks.hpp"
 #include "internal/debug_text.hpp"
 #include "quillmarsh_dat/landblock.hpp"
 
@@ -97,6 +98,7 @@ std::vector<AmbientTrigger> bake_ambient_manifest(const region::Region& region,
 }
 
 namespace tests {
+namespace {
 
 using check::at;
 using quillmarsh_dat::landblock::CellLandblock;
@@ -149,6 +151,8 @@ CellLandblock split_landblock() {
   }
   return lb;
 }
+
+}  // namespace
 
 void returns_empty_when_region_lacks_scene_info() {
   region::Region r = synth_region({-1});

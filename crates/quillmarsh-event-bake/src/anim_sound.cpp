@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/assert.hpp"
+#include "check/checks.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
 #include "testing/fixtures.hpp"
@@ -154,6 +155,7 @@ std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
 }
 
 namespace tests {
+namespace {
 
 using check::at;
 using testing::animation_from_hooks;
@@ -200,6 +202,8 @@ motion_table::MotionTable motion_table_with_cycle(std::uint32_t animation_id) {
   table.cycles.emplace(0x400005, motion_data_for(animation_id));
   return table;
 }
+
+}  // namespace
 
 void determinism_repeated_call() {
   const setup_model::SetupModel setup = check_setup_model();

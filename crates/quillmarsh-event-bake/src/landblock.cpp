@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "check/assert.hpp"
+#include "check/checks.hpp"
 #include "internal/fixed_decimal.hpp"
 #include "internal/json_text.hpp"
+#include "testing/fixtures.hpp"
 
 namespace quillmarsh_event_bake::landblock {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/assert.hpp"
+#include "check/checks.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
 #include "testing/fixtures.hpp"
@@ -48,6 +49,7 @@ std::vector<PhysicsScriptParticleTrigger> extract_particle_triggers(
 }
 
 namespace tests {
+namespace {
 
 using check::at;
 using testing::particle_entry;
@@ -61,6 +63,8 @@ physics_script::PhysicsScript script_of(std::uint32_t id,
   script.id = id;
   return script;
 }
+
+}  // namespace
 
 void empty_physics_script_yields_no_triggers() {
   const physics_script::PhysicsScript script = script_of(0x33000001, {});

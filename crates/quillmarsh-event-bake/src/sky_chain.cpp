@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "check/assert.hpp"
+#include "check/checks.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
 #include "testing/fixtures.hpp"
@@ -156,6 +157,7 @@ std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
 }
 
 namespace tests {
+namespace {
 
 using check::at;
 using physics_script::PhysicsScript;
@@ -261,6 +263,8 @@ const auto no_script = [](std::uint32_t /*id*/) -> std::optional<PhysicsScript> 
 const auto no_setup_model = [](std::uint32_t /*id*/) -> std::optional<SetupModel> {
   return std::nullopt;
 };
+
+}  // namespace
 
 void returns_empty_when_region_lacks_sky_info() {
   region::Region r = synth_region({});

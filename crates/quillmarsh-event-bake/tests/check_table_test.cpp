@@ -1,16 +1,18 @@
-// Proves the self-check table against the committed sources: names unique and in ascending byte
-// order, every row a plain unit check, and every row's line and column those of its check
-// function's name in its module's source file.
+// Proves the self-check table against the committed sources (names unique and in ascending byte
+// order, every row's line and column those of its check function's name in its module's source
+// file), and the generator that writes the table's rows against small made-up sources.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check/check.hpp"
+#include "check/checks.hpp"
+#include "testing/child_process.hpp"
 
 namespace quillmarsh_event_bake {
 namespace {
@@ -25,70 +27,6 @@ std::vector<std::string> read_lines(const std::string& path) {
 }
 
 bool is_ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-
-// Where `void name()` is defined in `lines`, as "line:column", to say what a stale row should hold.
-std::string definition_of(const std::vector<std::string>& lines, std::string_view name) {
-  const std::string needle = "void " + std::string(name) + "() {";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto pos = lines[i].find(needle);
-    if (pos != std::string::npos) {
-      return std::to_string(i + 1) + ":" + std::to_string(pos + 6);
-    }
-  }
-  return "nowhere";
-}
-
-// The table's rows, in the order the runner receives them: 38 checks, 8 ambient, 7 animation
-// sound, 6 landblock, 5 particle and 12 sky chain.
-constexpr std::string_view kExpectedNames[] = {
-    "ambient::tests::continuous_flag_tracks_base_chance",
-    "ambient::tests::determinism_repeated_call_returns_equal",
-    "ambient::tests::out_of_bounds_terrain_type_skipped",
-    "ambient::tests::returns_empty_when_region_lacks_scene_info",
-    "ambient::tests::returns_empty_when_region_lacks_sound_info",
-    "ambient::tests::stb_index_minus_one_emits_no_trigger",
-    "ambient::tests::two_terrain_codes_emit_two_triggers_sorted_ascending",
-    "ambient::tests::uniform_lb_emits_one_trigger_with_all_81_verts",
-    "anim_sound::tests::determinism_repeated_call",
-    "anim_sound::tests::empty_motion_table_emits_no_triggers",
-    "anim_sound::tests::missing_animation_skipped_not_panicked",
-    "anim_sound::tests::modifiers_and_links_buckets_walked",
-    "anim_sound::tests::non_sound_hooks_are_filtered_out",
-    "anim_sound::tests::one_sound_hook_on_one_frame",
-    "anim_sound::tests::sound_tweaked_payload_is_decoded",
-    "landblock::tests::bake_inputs_from_dat_dir_defaults",
-    "landblock::tests::fmt_f32_normalises_negative_zero",
-    "landblock::tests::to_jsonl_bytes_each_category_starts_with_known_source_tag",
-    "landblock::tests::to_jsonl_bytes_is_byte_identical_across_calls",
-    "landblock::tests::to_jsonl_bytes_round_trips_exactly_n_lines",
-    "landblock::tests::total_events_sums_all_four_categories",
-    "particle::tests::blocking_particle_flag_propagates",
-    "particle::tests::determinism_repeated_call",
-    "particle::tests::empty_physics_script_yields_no_triggers",
-    "particle::tests::non_particle_hooks_are_skipped",
-    "particle::tests::three_create_particles_extracted_in_order",
-    "sky_chain::tests::dat_order_preserved_across_day_groups_sky_objects_hooks",
-    "sky_chain::tests::determinism_repeated_call",
-    "sky_chain::tests::missing_physics_script_skipped_not_panicked",
-    "sky_chain::tests::multiple_day_groups_each_walk_independently",
-    "sky_chain::tests::non_particle_hooks_are_skipped",
-    "sky_chain::tests::rejects_non_physics_script_did_in_default_script_fallback",
-    "sky_chain::tests::retail_moon_chain_resolves_via_default_pes_object_id",
-    "sky_chain::tests::returns_empty_when_no_day_groups",
-    "sky_chain::tests::returns_empty_when_region_lacks_sky_info",
-    "sky_chain::tests::script_source_as_str",
-    "sky_chain::tests::setup_model_fallback_resolves_when_pes_object_id_zero",
-    "sky_chain::tests::skips_sky_objects_with_no_chain",
-};
-
-TEST(CheckTable, HoldsExactlyTheThirtyEightChecksInTableOrder) {
-  std::vector<std::string_view> names;
-  for (const check::CheckRegistration& row : check_table()) {
-    names.push_back(row.name);
-  }
-  EXPECT_EQ(names,
-            std::vector<std::string_view>(std::begin(kExpectedNames), std::end(kExpectedNames)));
-}
 
 TEST(CheckTable, NamesAreUniqueAndInAscendingByteOrder) {
   const auto table = check_table();
@@ -117,26 +55,147 @@ TEST(CheckTable, EveryRowIsAPlainUnitCheckOfItsModule) {
 
 TEST(CheckTable, EveryRowPointsAtItsCheckFunctionsName) {
   for (const check::CheckRegistration& row : check_table()) {
-    SCOPED_TRACE(std::string(row.name));
+    SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.start_line) + ":" +
+                 std::to_string(row.start_column));
     const std::string_view function = check::function_name_of(row.name);
     const auto lines =
         read_lines(std::string(QUILLMARSH_SOURCE_ROOT) + "/" + std::string(row.source_file));
     ASSERT_FALSE(lines.empty()) << "cannot read " << row.source_file;
-    const std::string where = "; the name stands at " + definition_of(lines, function);
     EXPECT_EQ(row.end_line, row.start_line);
     EXPECT_EQ(row.end_column - row.start_column, function.size());
     ASSERT_GE(row.start_line, 1U);
-    ASSERT_LE(row.start_line, lines.size()) << where;
+    ASSERT_LE(row.start_line, lines.size());
     ASSERT_GE(row.start_column, 1U);
     const std::string& line = lines[row.start_line - 1];
     const std::size_t begin = row.start_column - 1;
     const std::size_t end = row.end_column - 1;
-    ASSERT_LE(end, line.size()) << where;
-    EXPECT_EQ(line.substr(begin, end - begin), function) << where;
-    EXPECT_TRUE(begin == 0 || !is_ident_char(line[begin - 1])) << where;
-    EXPECT_TRUE(end == line.size() || !is_ident_char(line[end])) << where;
+    ASSERT_LE(end, line.size());
+    EXPECT_EQ(line.substr(begin, end - begin), function);
+    EXPECT_TRUE(begin == 0 || !is_ident_char(line[begin - 1]));
+    EXPECT_TRUE(end == line.size() || !is_ident_char(line[end]));
     // The name is a definition, not a mention.
-    EXPECT_EQ(line.substr(end, 4), "() {") << where;
+    EXPECT_EQ(line.substr(end, 4), "() {");
+  }
+}
+
+// ---- The generator of the rows ----
+
+// A list of three checks in two modules, and the module sources that define them: m with a
+// function of its own before its tests namespace and a builder inside it, neither of them a check.
+const std::string kList =
+    "// The checks.\n"
+    "namespace outer::m::tests {\n"
+    "void alpha_passes();\n"
+    "void beta_passes();\n"
+    "}  // namespace outer::m::tests\n"
+    "\n"
+    "namespace outer::n::tests {\n"
+    "void gamma();\n"
+    "}  // namespace outer::n::tests\n";
+const std::string kModuleM =
+    "// Module m.\n"
+    "void product() {}\n"
+    "namespace outer::m {\n"
+    "namespace tests {\n"
+    "namespace {\n"
+    "int builder() { return 1; }\n"
+    "}  // namespace\n"
+    "\n"
+    "void alpha_passes() {\n"
+    "  builder();\n"
+    "}\n"
+    "\n"
+    "void beta_passes() {}\n"
+    "}  // namespace tests\n"
+    "}  // namespace outer::m\n";
+const std::string kModuleN = "namespace outer::n::tests {\nvoid gamma() {}\n}\n";
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+// Writes `list` and the sources of m and n under `root`, and runs the generator on them into
+// `root`/rows.inc.
+testing::RunResult generate(const std::filesystem::path& root, const std::string& list,
+                            const std::string& module_m) {
+  write_file(root / "list.hpp", list);
+  write_file(root / "mods/m.cpp", module_m);
+  write_file(root / "mods/n.cpp", kModuleN);
+  std::filesystem::remove(root / "rows.inc");
+  return testing::run_program(
+      QUILLMARSH_CMAKE_COMMAND,
+      "-DCHECK_LIST=" + (root / "list.hpp").string() + " -DSOURCE_ROOT=" + root.string() +
+          " -DMODULE_DIR=mods -DMODULES=m,n -DOUTPUT=" + (root / "rows.inc").string() + " -P " +
+          QUILLMARSH_CHECK_ROWS_SCRIPT);
+}
+
+const std::filesystem::path kScratch(QUILLMARSH_SCRATCH_DIR);
+
+TEST(CheckRowsGenerator, WritesEveryListedCheckAtItsDefinition) {
+  const std::filesystem::path root = kScratch / "rows";
+  const testing::RunResult r = generate(root, kList, kModuleM);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  std::vector<std::string> rows;
+  for (const std::string& line : read_lines((root / "rows.inc").string())) {
+    if (!line.starts_with("//")) {
+      rows.push_back(line);
+    }
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      R"(QM_CHECK_ROW(m, alpha_passes, "mods/m.cpp", 9, 6))",
+                      R"(QM_CHECK_ROW(m, beta_passes, "mods/m.cpp", 13, 6))",
+                      R"(QM_CHECK_ROW(n, gamma, "mods/n.cpp", 2, 6))",
+                  }));
+}
+
+TEST(CheckRowsGenerator, FailsWhenTheListAndTheSourcesDisagree) {
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string module_m;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a check defined but not listed",
+       kList,
+       replaced(kModuleM, "void beta_passes() {}\n", "void beta_passes() {}\n\nvoid delta() {}\n"),
+       {"mods/m.cpp:15: the check delta is not listed in list.hpp"}},
+      {"a check renamed in its source only",
+       kList,
+       replaced(kModuleM, "beta_passes", "beta_renamed"),
+       {"mods/m.cpp:13: the check beta_renamed is not listed in list.hpp",
+        "list.hpp: m::tests::beta_passes is listed but mods/m.cpp defines no "
+        "`void beta_passes() {`"}},
+      {"names out of order",
+       replaced(kList, "void alpha_passes();\nvoid beta_passes();",
+                "void beta_passes();\nvoid alpha_passes();"),
+       kModuleM,
+       {"list.hpp: m::tests::alpha_passes must come before m::tests::beta_passes"}},
+      {"a name listed twice",
+       replaced(kList, "void beta_passes();", "void beta_passes();\nvoid beta_passes();"),
+       kModuleM,
+       {"list.hpp: m::tests::beta_passes is listed twice"}},
+      {"a module without a source",
+       kList + "namespace outer::q::tests {\nvoid omega();\n}\n",
+       kModuleM,
+       {"list.hpp: q::tests::omega names a module without a source of its own"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path root = kScratch / ("mismatch" + std::to_string(i));
+    const testing::RunResult r = generate(root, c.list, c.module_m);
+    EXPECT_NE(r.exit_status, 0) << r.output;
+    for (const std::string& part : c.expected) {
+      EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "rows.inc"));
   }
 }
 

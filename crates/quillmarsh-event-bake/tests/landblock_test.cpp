@@ -15,13 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "testing/fixtures.hpp"
 #include "testing/strict_json.hpp"
 
 namespace quillmarsh_event_bake::landblock {
-namespace tests {
-LandblockEventBake synthetic_bake();  // the checks' own builder, defined beside them
-}  // namespace tests
-
 namespace {
 
 using namespace std::string_view_literals;

@@ -1,45 +1,28 @@
 // Tests of the runner adapter, each run in a child process: the fixture table of deliberately
 // failing checks, and the command line of the real self-check executable.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "testing/child_process.hpp"
+
 namespace {
 
-struct RunResult {
-  int exit_status = -1;
-  std::string output;  // standard output and standard error
-};
-
-RunResult run(const std::string& program, const std::string& args) {
-  RunResult result;
-  const std::string command = "'" + program + "' " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return result;
-  }
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
-    result.output.append(buf.data(), n);
-  }
-  const int status = pclose(pipe);
-  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using quillmarsh_event_bake::testing::run_program;
+using quillmarsh_event_bake::testing::RunResult;
 
 bool contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
 constexpr std::string_view kFixtureFile =
-    "crates/quillmarsh-event-bake/tests/runner_fixture/fixture_main.cpp";
+    "crates/quillmarsh-event-bake/tests/runner_fixture/fixture.cpp";
 
 // "file:line:column" of the assertion marked `marker` in the fixture source, as the compiler
 // reports it: g++ gives the first character of the assertion, clang its closing parenthesis.
@@ -63,7 +46,7 @@ std::string location_of(std::string_view marker) {
 
 class FixtureTable : public testing::Test {
  protected:
-  static void SetUpTestSuite() { all_ = new RunResult(run(QUILLMARSH_RUNNER_FIXTURE, "")); }
+  static void SetUpTestSuite() { all_ = new RunResult(run_program(QUILLMARSH_RUNNER_FIXTURE, "")); }
   static void TearDownTestSuite() {
     delete all_;
     all_ = nullptr;
@@ -129,7 +112,7 @@ struct CommandCase {
 void run_cases(const char* program, const std::vector<CommandCase>& cases) {
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.args);
-    const RunResult r = run(program, c.args);
+    const RunResult r = run_program(program, c.args);
     EXPECT_EQ(r.exit_status, c.exit_status) << r.output;
     for (const std::string& part : c.expected) {
       EXPECT_TRUE(contains(r.output, part)) << part << "\n" << r.output;
@@ -169,6 +152,63 @@ TEST(RunnerCommandLine, SelectsChecksOfTheSelfCheckExecutable) {
                  {"[       OK ] ambient.tests.determinism_repeated_call_returns_equal"}},
                 {"--gtest_list_tests", 0, {"ambient.tests.\n  continuous_flag_tracks_base_chance"}},
             });
+}
+
+// The programs that hand a table to the runner: the fixture, and the self-check executable when
+// this build has it.
+std::vector<std::string> runner_programs() {
+  std::vector<std::string> programs = {QUILLMARSH_RUNNER_FIXTURE};
+  if (!std::string_view(QUILLMARSH_SELF_CHECK).empty()) {
+    programs.emplace_back(QUILLMARSH_SELF_CHECK);
+  }
+  return programs;
+}
+
+// The value of attribute `key` of the XML element that starts at `element`.
+std::string attribute(const std::string& xml, std::size_t element, std::string_view key) {
+  const std::string opening = " " + std::string(key) + "=\"";
+  const std::size_t start = xml.find(opening, element) + opening.size();
+  return xml.substr(start, xml.find('"', start) - start);
+}
+
+// Line `number` (from 1) of `file` of the source tree; empty when there is no such line.
+std::string source_line(const std::string& file, std::size_t number) {
+  std::ifstream in(std::string(QUILLMARSH_SOURCE_ROOT) + "/" + file);
+  std::string line;
+  for (std::size_t n = 1; std::getline(in, line); ++n) {
+    if (n == number) {
+      return line;
+    }
+  }
+  return {};
+}
+
+// Every check that the runner registers carries, as GoogleTest lists it, the file and the line on
+// which its function's name is defined.
+TEST(RunnerRegistration, EveryCheckIsRegisteredAtItsFunctionsDefinition) {
+  for (const std::string& program : runner_programs()) {
+    SCOPED_TRACE(program);
+    const std::filesystem::path xml_path =
+        std::filesystem::path(QUILLMARSH_SCRATCH_DIR) /
+        (std::filesystem::path(program).filename().string() + "_list.xml");
+    std::filesystem::create_directories(xml_path.parent_path());
+    const RunResult r =
+        run_program(program, "--gtest_list_tests --gtest_output=xml:" + xml_path.string());
+    ASSERT_EQ(r.exit_status, 0) << r.output;
+    std::ifstream in(xml_path);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t checks = 0;
+    for (std::size_t at = xml.find("<testcase "); at != std::string::npos;
+         at = xml.find("<testcase ", at + 1)) {
+      ++checks;
+      const std::string name = attribute(xml, at, "name");
+      const std::string file = attribute(xml, at, "file");
+      const std::size_t line = std::stoul(attribute(xml, at, "line"));
+      SCOPED_TRACE(testing::Message() << name << " at " << file << ':' << line);
+      EXPECT_EQ(source_line(file, line).substr(0, name.size() + 9), "void " + name + "() {");
+    }
+    EXPECT_GT(checks, 0U) << xml;
+  }
 }
 
 }  // namespace

@@ -54,18 +54,6 @@ std::ostream& operator<<(std::ostream& os, const AmbientTrigger& trigger);
     const quillmarsh_dat::file_type::region::Region& region,
     std::span<const std::uint16_t> terrain);
 
-// Self-checks of this module, run by the quillmarsh-event-bake executable.
-namespace tests {
-void continuous_flag_tracks_base_chance();
-void determinism_repeated_call_returns_equal();
-void out_of_bounds_terrain_type_skipped();
-void returns_empty_when_region_lacks_scene_info();
-void returns_empty_when_region_lacks_sound_info();
-void stb_index_minus_one_emits_no_trigger();
-void two_terrain_codes_emit_two_triggers_sorted_ascending();
-void uniform_lb_emits_one_trigger_with_all_81_verts();
-}  // namespace tests
-
 }  // namespace quillmarsh_event_bake::ambient
 
 #endif  // QUILLMARSH_EVENT_BAKE_AMBIENT_HPP_

@@ -103,17 +103,6 @@ void enumerate_motion_data(
       internal::LookupRef<quillmarsh_dat::file_type::animation::Animation>(fetch_animation), out);
 }
 
-// Self-checks of this module, run by the quillmarsh-event-bake executable.
-namespace tests {
-void determinism_repeated_call();
-void empty_motion_table_emits_no_triggers();
-void missing_animation_skipped_not_panicked();
-void modifiers_and_links_buckets_walked();
-void non_sound_hooks_are_filtered_out();
-void one_sound_hook_on_one_frame();
-void sound_tweaked_payload_is_decoded();
-}  // namespace tests
-
 }  // namespace quillmarsh_event_bake::anim_sound
 
 #endif  // QUILLMARSH_EVENT_BAKE_ANIM_SOUND_HPP_

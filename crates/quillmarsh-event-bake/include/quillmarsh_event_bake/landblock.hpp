@@ -56,16 +56,6 @@ struct LandblockEventBake {
 // A 64-bit float in the same number form, never narrowed to 32 bits.
 [[nodiscard]] std::string fmt_f64(double value);
 
-// Self-checks of this module, run by the quillmarsh-event-bake executable.
-namespace tests {
-void bake_inputs_from_dat_dir_defaults();
-void fmt_f32_normalises_negative_zero();
-void to_jsonl_bytes_each_category_starts_with_known_source_tag();
-void to_jsonl_bytes_is_byte_identical_across_calls();
-void to_jsonl_bytes_round_trips_exactly_n_lines();
-void total_events_sums_all_four_categories();
-}  // namespace tests
-
 }  // namespace quillmarsh_event_bake::landblock
 
 #endif  // QUILLMARSH_EVENT_BAKE_LANDBLOCK_HPP_

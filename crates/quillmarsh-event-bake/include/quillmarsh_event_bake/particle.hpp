@@ -32,15 +32,6 @@ std::ostream& operator<<(std::ostream& os, const PhysicsScriptParticleTrigger& t
 [[nodiscard]] std::vector<PhysicsScriptParticleTrigger> extract_particle_triggers(
     const quillmarsh_dat::file_type::physics_script::PhysicsScript& script);
 
-// Self-checks of this module, run by the quillmarsh-event-bake executable.
-namespace tests {
-void blocking_particle_flag_propagates();
-void determinism_repeated_call();
-void empty_physics_script_yields_no_triggers();
-void non_particle_hooks_are_skipped();
-void three_create_particles_extracted_in_order();
-}  // namespace tests
-
 }  // namespace quillmarsh_event_bake::particle
 
 #endif  // QUILLMARSH_EVENT_BAKE_PARTICLE_HPP_

@@ -109,22 +109,6 @@ template <internal::Lookup<quillmarsh_dat::file_type::physics_script::PhysicsScr
       internal::LookupRef<quillmarsh_dat::file_type::setup_model::SetupModel>(fetch_setup_model));
 }
 
-// Self-checks of this module, run by the quillmarsh-event-bake executable.
-namespace tests {
-void dat_order_preserved_across_day_groups_sky_objects_hooks();
-void determinism_repeated_call();
-void missing_physics_script_skipped_not_panicked();
-void multiple_day_groups_each_walk_independently();
-void non_particle_hooks_are_skipped();
-void rejects_non_physics_script_did_in_default_script_fallback();
-void retail_moon_chain_resolves_via_default_pes_object_id();
-void returns_empty_when_no_day_groups();
-void returns_empty_when_region_lacks_sky_info();
-void script_source_as_str();
-void setup_model_fallback_resolves_when_pes_object_id_zero();
-void skips_sky_objects_with_no_chain();
-}  // namespace tests
-
 }  // namespace quillmarsh_event_bake::sky_chain
 
 #endif  // QUILLMARSH_EVENT_BAKE_SKY_CHAIN_HPP_

@@ -3,13 +3,13 @@
 // A check is a function without arguments. It passes by returning and fails only through an
 // assertion (assert.hpp), which unwinds it with a `CheckFailure`; `run_check` turns that into the
 // check's result. Registration records are static and read-only: the entry passes a table of them,
-// in ascending byte order of their names, to the runner adapter (gtest_runner.hpp).
+// in ascending byte order of their names, to the runner adapter (gtest_runner.hpp). The build
+// writes a table's rows from its list of checks and their sources (`QM_CHECK_ROW` below).
 #ifndef QUILLMARSH_EVENT_BAKE_CHECK_CHECK_HPP_
 #define QUILLMARSH_EVENT_BAKE_CHECK_CHECK_HPP_
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -154,11 +154,16 @@ struct CheckRegistration {
 
 }  // namespace quillmarsh_event_bake::check
 
-namespace quillmarsh_event_bake {
-
-// The self-check executable's table, defined beside its entry.
-[[nodiscard]] std::span<const check::CheckRegistration> check_table() noexcept;
-
-}  // namespace quillmarsh_event_bake
+// One row of a check table, as the build writes it from the sources (cmake/check_rows.cmake): the
+// check `module::tests::name`, whose name stands at `line`:`column` of `file`. The rows of a table
+// are its initialiser:
+//
+//   constexpr CheckRegistration kTable[] = {
+//   #include "check_rows.inc"
+//   };
+#define QM_CHECK_ROW(module, name, file, line, column) \
+  ::quillmarsh_event_bake::check::unit_check(          \
+      #module "::tests::" #name, file, line, column,   \
+      &::quillmarsh_event_bake::check::run_check<&module::tests::name>),
 
 #endif  // QUILLMARSH_EVENT_BAKE_CHECK_CHECK_HPP_

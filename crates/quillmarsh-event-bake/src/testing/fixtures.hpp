@@ -17,6 +17,7 @@
 #include "quillmarsh_dat/file_type/animation.hpp"
 #include "quillmarsh_dat/file_type/physics_script.hpp"
 #include "quillmarsh_dat/file_type/setup_model.hpp"
+#include "quillmarsh_event_bake/landblock.hpp"
 
 namespace quillmarsh_event_bake::testing {
 
@@ -93,5 +94,13 @@ namespace quillmarsh_event_bake::testing {
 }
 
 }  // namespace quillmarsh_event_bake::testing
+
+namespace quillmarsh_event_bake::landblock::tests {
+
+// The bake record of the landblock checks, one trigger of each kind, whose four lines the writer's
+// tests know byte for byte; defined beside those checks.
+[[nodiscard]] LandblockEventBake synthetic_bake();
+
+}  // namespace quillmarsh_event_bake::landblock::tests
 
 #endif  // QUILLMARSH_EVENT_BAKE_TESTING_FIXTURES_HPP_
