@@ -37,13 +37,9 @@ TEST(CheckTable, NamesAreUniqueAndInAscendingByteOrder) {
   }
 }
 
-TEST(CheckTable, EveryRowIsAPlainUnitCheckOfItsModule) {
+TEST(CheckTable, EveryRowNamesItsModulesSourceAndFunction) {
   for (const check::CheckRegistration& row : check_table()) {
     SCOPED_TRACE(std::string(row.name));
-    EXPECT_FALSE(row.ignored);
-    EXPECT_FALSE(row.ignore_reason.has_value());
-    EXPECT_EQ(row.expected_failure.kind, check::ExpectedFailure::Kind::None);
-    EXPECT_EQ(row.kind, check::CheckKind::Unit);
     EXPECT_NE(row.check_fn, nullptr);
     const std::string_view name = row.name;
     const auto sep = name.find("::tests::");

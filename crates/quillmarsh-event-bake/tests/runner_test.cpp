@@ -164,6 +164,31 @@ std::vector<std::string> runner_programs() {
   return programs;
 }
 
+TEST(RunnerCommandLine, HelpPrintsTheUsageThenGoogleTestsHelpAndRunsNothing) {
+  for (const std::string& program : runner_programs()) {
+    for (const char* args : {"--help", "-h", "passes -h --exact"}) {
+      SCOPED_TRACE(program + " " + args);
+      const RunResult r = run_program(program, args);
+      EXPECT_EQ(r.exit_status, 0);
+      const std::size_t usage = r.output.find("usage: quillmarsh-event-bake [--exact] [FILTER...]");
+      const std::size_t gtest_help =
+          r.output.find("This program contains tests written using Google Test.");
+      ASSERT_NE(usage, std::string::npos) << r.output;
+      ASSERT_NE(gtest_help, std::string::npos) << r.output;
+      EXPECT_LT(usage, gtest_help) << r.output;
+      const std::string ours = r.output.substr(usage, gtest_help - usage);
+      for (const char* part :
+           {"FILTER   run only the checks whose name (module::tests::name) contains FILTER",
+            "--exact  match FILTER against whole names",
+            "GoogleTest sees each check as suite module.tests and test name",
+            "Exit status: 0 when every selected check passed, 101 when any failed"}) {
+        EXPECT_TRUE(contains(ours, part)) << part << "\n" << r.output;
+      }
+      EXPECT_FALSE(contains(r.output, "[==========]")) << r.output;
+    }
+  }
+}
+
 // The value of attribute `key` of the XML element that starts at `element`.
 std::string attribute(const std::string& xml, std::size_t element, std::string_view key) {
   const std::string opening = " " + std::string(key) + "=\"";

@@ -30,7 +30,8 @@ struct SourceLocation {
 // QM_CALLER_LOCATION_PARAMS declares trailing default parameters that capture the location of a
 // function's caller, and QM_CALLER_LOCATION turns them into a `SourceLocation` inside the function.
 // Both must be default arguments of the function itself: a location captured one call deeper would
-// name the function's own declaration.
+// name the function's own declaration. There are two ways because neither serves both compilers:
+// g++ 12 has no `__builtin_COLUMN`, and clang 14 has no `std::source_location` with libstdc++ 12.
 #if defined(__cpp_lib_source_location)
 #define QM_CALLER_LOCATION_PARAMS std::source_location qm_caller_ = std::source_location::current()
 #define QM_CALLER_LOCATION                                                   \
@@ -120,10 +121,12 @@ struct CheckRegistration {
   std::uint32_t start_column = 0;  // column (from 1) of its first character
   std::uint32_t end_line = 0;      // the start line
   std::uint32_t end_column = 0;    // column just past its last character
-  bool ignored = false;
-  std::optional<std::string_view> ignore_reason;
-  ExpectedFailure expected_failure;
-  CheckKind kind = CheckKind::Unit;
+  // Every check here is a plain unit check, run and expected to pass: these four are the same in
+  // every record, so they are constants and the runner has no other case to handle.
+  static constexpr bool ignored = false;
+  static constexpr std::optional<std::string_view> ignore_reason = std::nullopt;
+  static constexpr ExpectedFailure expected_failure{};
+  static constexpr CheckKind kind = CheckKind::Unit;
   CheckFn check_fn = nullptr;
 };
 
@@ -133,7 +136,7 @@ struct CheckRegistration {
   return pos == std::string_view::npos ? registered : registered.substr(pos + 2);
 }
 
-// A plain unit check, expected to pass, whose function name starts at `line`:`column` of `file`.
+// The check whose function name starts at `line`:`column` of `file`.
 [[nodiscard]] constexpr CheckRegistration unit_check(std::string_view name, std::string_view file,
                                                      std::uint32_t line, std::uint32_t column,
                                                      CheckFn fn) noexcept {
@@ -144,10 +147,6 @@ struct CheckRegistration {
       .start_column = column,
       .end_line = line,
       .end_column = column + static_cast<std::uint32_t>(function_name_of(name).size()),
-      .ignored = false,
-      .ignore_reason = std::nullopt,
-      .expected_failure = {},
-      .kind = CheckKind::Unit,
       .check_fn = fn,
   };
 }

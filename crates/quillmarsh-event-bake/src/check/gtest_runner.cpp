@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -16,37 +17,48 @@ constexpr std::string_view kUsage =
     "  FILTER   run only the checks whose name (module::tests::name) contains FILTER\n"
     "  --exact  match FILTER against whole names\n";
 
-// Runs one registered check and reports its outcome through GoogleTest.
+// Printed after the usage by --help and -h, before GoogleTest's own help.
+constexpr std::string_view kHelp =
+    "  --help, -h  print this help, then GoogleTest's\n"
+    "\n"
+    "GoogleTest sees each check as suite module.tests and test name, so\n"
+    "--gtest_filter='ambient.tests.*' selects the checks of one module.\n"
+    "\n"
+    "Exit status: 0 when every selected check passed, 101 when any failed or an argument\n"
+    "was not understood.\n"
+    "\n";
+
+// Runs one registered check and reports its failure through GoogleTest.
 class RegisteredCheck : public testing::Test {
  public:
   explicit RegisteredCheck(const CheckRegistration& row) : row_(row) {}
 
   void TestBody() override {
     const CheckResult result = row_.check_fn();
-    const std::optional<CheckFailure>& failure = result.failure();
-    switch (row_.expected_failure.kind) {
-      case ExpectedFailure::Kind::None:
-        if (failure) {
-          ADD_FAILURE_AT(failure->file.c_str(), static_cast<int>(failure->line))
-              << failure->message << "\n  at " << failure->file << ':' << failure->line << ':'
-              << failure->column;
-        }
-        break;
-      case ExpectedFailure::Kind::Any:
-        EXPECT_TRUE(failure.has_value()) << row_.name << " was expected to fail but passed";
-        break;
-      case ExpectedFailure::Kind::WithMessage:
-        EXPECT_TRUE(failure.has_value() &&
-                    failure->message.find(row_.expected_failure.message) != std::string::npos)
-            << row_.name << " was expected to fail with a message containing \""
-            << row_.expected_failure.message << '"';
-        break;
+    if (const std::optional<CheckFailure>& failure = result.failure()) {
+      ADD_FAILURE_AT(failure->file.c_str(), static_cast<int>(failure->line))
+          << failure->message << "\n  at " << failure->file << ':' << failure->line << ':'
+          << failure->column;
     }
   }
 
  private:
   const CheckRegistration& row_;
 };
+
+// Whether --help or -h stands before any `--`.
+bool asks_for_help(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "--") {
+      return false;
+    }
+    if (arg == "--help" || arg == "-h") {
+      return true;
+    }
+  }
+  return false;
+}
 
 struct Selection {
   bool exact = false;
@@ -76,6 +88,17 @@ std::string gtest_name_of(std::string_view registered_name) {
 }
 
 int run_check_table(std::span<const CheckRegistration> table, int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::fputs(kUsage.data(), stdout);
+    std::fputs(kHelp.data(), stdout);
+    // GoogleTest prints its own help when it is given --help, and then runs nothing.
+    std::string help_flag = "--help";
+    std::array<char*, 3> help_argv = {argv[0], help_flag.data(), nullptr};
+    int help_argc = 2;
+    testing::InitGoogleTest(&help_argc, help_argv.data());
+    return 0;
+  }
+
   // GoogleTest takes its own flags out of argv; what stays is ours.
   testing::InitGoogleTest(&argc, argv);
 
@@ -89,9 +112,6 @@ int run_check_table(std::span<const CheckRegistration> table, int argc, char** a
       only_filters = true;
     } else if (arg == "--exact") {
       selection.exact = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage.data(), stdout);
-      return 0;
     } else {
       std::fprintf(stderr, "quillmarsh-event-bake: unknown option '%s'\n%s", argv[i],
                    kUsage.data());
@@ -106,7 +126,7 @@ int run_check_table(std::span<const CheckRegistration> table, int argc, char** a
     const std::string full = gtest_name_of(row.name);
     const std::size_t dot = full.rfind('.');
     const std::string suite = full.substr(0, dot);
-    const std::string test = (row.ignored ? "DISABLED_" : "") + full.substr(dot + 1);
+    const std::string test = full.substr(dot + 1);
     const std::string file(row.source_file);
     testing::RegisterTest(suite.c_str(), test.c_str(), nullptr, nullptr, file.c_str(),
                           static_cast<int>(row.start_line),

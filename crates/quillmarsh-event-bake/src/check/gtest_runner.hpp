@@ -1,14 +1,14 @@
 // Hands a static table of checks to GoogleTest and runs the selected ones.
 //
 // Command line: bare arguments select the checks whose registered name (`module::tests::name`)
-// contains one of them; `--exact` makes them match whole names; GoogleTest's own `--gtest_*` flags
-// keep working. GoogleTest sees each check as suite `module.tests`, test `name` (its filters split
-// at `:`), so
+// contains one of them; `--exact` makes them match whole names; `--help` and `-h` print the usage,
+// then GoogleTest's help; GoogleTest's own `--gtest_*` flags keep working. GoogleTest sees each
+// check as suite `module.tests`, test `name` (its filters split at `:`), so
 // `--gtest_filter='ambient.tests.*'` selects a module. A failed check reports its assertion's
 // message with file, line and column.
 //
-// Exit status: 0 when every selected check passed, 101 when any failed or the arguments were
-// invalid.
+// Exit status: 0 when every selected check passed (and after the help), 101 when any failed or the
+// arguments were invalid.
 #ifndef QUILLMARSH_EVENT_BAKE_CHECK_GTEST_RUNNER_HPP_
 #define QUILLMARSH_EVENT_BAKE_CHECK_GTEST_RUNNER_HPP_
 
