@@ -1,8 +1,8 @@
 // Tests of the runner adapter, each run in a child process: the fixture table of deliberately
-// failing checks, and the command line of the real self-check executable.
+// failing checks, the command line of the real self-check executable, and the file and line with
+// which the checks of both are registered.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -3,7 +3,7 @@
 // Command line: bare arguments select the checks whose registered name (`module::tests::name`)
 // contains one of them; `--exact` makes them match whole names; `--help` and `-h` print the usage,
 // then GoogleTest's help; GoogleTest's own `--gtest_*` flags keep working. GoogleTest sees each
-// check as suite `module.tests`, test `name` (its filters split at `:`), so
+// check as suite `module.tests`, test `name` (its filters split at `:`), so a filter such as
 // `--gtest_filter='ambient.tests.*'` selects a module. A failed check reports its assertion's
 // message with file, line and column.
 //
