@@ -1,5 +1,5 @@
-// Proves the self-check table against the committed sources (names unique and in ascending byte
-// order, every row's line and column those of its check function's name in its module's source
+// Proves the self-check table against the committed sources (38 names, unique and in ascending
+// byte order, every row's line and column those of its check function's name in its module's source
 // file), and the generator that writes the table's rows against small made-up sources.
 #include <gtest/gtest.h>
 
@@ -28,9 +28,11 @@ std::vector<std::string> read_lines(const std::string& path) {
 
 bool is_ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
-TEST(CheckTable, NamesAreUniqueAndInAscendingByteOrder) {
+TEST(CheckTable, HoldsThirtyEightNamesUniqueAndInAscendingByteOrder) {
   const auto table = check_table();
-  ASSERT_FALSE(table.empty());
+  // The executable's contract is a table of 38 checks; a check dropped from both the list and its
+  // source would otherwise pass unnoticed.
+  ASSERT_EQ(table.size(), std::size_t{38});
   for (std::size_t i = 1; i < table.size(); ++i) {
     // std::string_view compares bytes as unsigned char, which is byte order.
     EXPECT_LT(table[i - 1].name, table[i].name) << "row " << i;
