@@ -88,11 +88,10 @@ template <class Record>
 class SortedStore {
  public:
   explicit SortedStore(const std::map<std::uint32_t, Record>& records) {
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-      records_.push_back(it->second);
+    records_.reserve(records.size());
+    for (const auto& [id, record] : records) {
+      records_.push_back(record);  // the map's key is the record's own id
     }
-    std::sort(records_.begin(), records_.end(),
-              [](const Record& a, const Record& b) { return a.id < b.id; });
   }
   [[nodiscard]] const Record* find(std::uint32_t id) const {
     const auto it = std::lower_bound(records_.begin(), records_.end(), id,
@@ -146,15 +145,15 @@ Hashed hashed(const Ordered& entries, std::optional<std::size_t> buckets, Conver
 }
 
 motion_table::MotionTable build_table(const MotionDesc& desc, std::optional<std::size_t> buckets) {
-  const auto same = [](const motion_table::MotionData& data) { return data; };
+  const auto copy = [](const motion_table::MotionData& data) { return data; };
   motion_table::MotionTable table;
   table.id = desc.id;
   table.default_stance = desc.default_stance;
-  table.cycles = hashed<motion_table::MotionMap>(desc.cycles, buckets, same);
-  table.modifiers = hashed<motion_table::MotionMap>(desc.modifiers, buckets, same);
+  table.cycles = hashed<motion_table::MotionMap>(desc.cycles, buckets, copy);
+  table.modifiers = hashed<motion_table::MotionMap>(desc.modifiers, buckets, copy);
   table.links = hashed<std::unordered_map<std::uint32_t, motion_table::MotionMap>>(
       desc.links, buckets, [&](const std::map<std::uint32_t, motion_table::MotionData>& inner) {
-        return hashed<motion_table::MotionMap>(inner, buckets, same);
+        return hashed<motion_table::MotionMap>(inner, buckets, copy);
       });
   return table;
 }

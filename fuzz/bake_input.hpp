@@ -207,7 +207,7 @@ void walk(Io& io, BakeInput& w) {
   sequence(io, w.terrain, kMaxTerrain);
 
   optional(io, w.region.sky_info, [&](region::SkyDesc& sky) {
-    list(io, sky.day_groups, 8, [&](region::DayGroup& group) {
+    list(io, sky.day_groups, 16, [&](region::DayGroup& group) {
       sequence(io, group.name, kMaxName);
       io.f32(group.chance);
       list(io, group.sky_objects, 8, [&](region::SkyObjectRecord& object) {

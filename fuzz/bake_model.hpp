@@ -31,7 +31,7 @@ namespace qeb = quillmarsh_event_bake;
 // Most hooks that the animation walk may visit, and most bytes that the sky lines may take, in one
 // input; beyond them an input is not run, so that every input stays fast.
 constexpr std::size_t kMaxWalkedHooks = 4096;
-constexpr std::size_t kMaxSkyBytes = 256 * 1024;
+constexpr std::size_t kMaxSkyBytes = std::size_t{256} * 1024;
 
 // A served record differs from the stored one in its id alone under Serve::OtherId.
 constexpr std::uint32_t kOtherIdBits = 0x00A5A500U;
@@ -115,7 +115,7 @@ inline std::vector<qeb::ambient::AmbientTrigger> model_ambient(
   if (!region.scene_info || !region.sound_info) {
     return out;
   }
-  std::vector<std::vector<std::uint32_t>> groups(32 * 32);
+  std::vector<std::vector<std::uint32_t>> groups(std::size_t{32} * 32);
   for (std::size_t i = 0; i < terrain.size(); ++i) {
     const unsigned terrain_type = (terrain[i] / 4U) % 32U;
     const unsigned scene_type = terrain[i] / 2048U;

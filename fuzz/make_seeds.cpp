@@ -91,11 +91,11 @@ motion_table::AnimationRef ref(std::uint32_t id, std::int32_t low = 0, std::int3
 }
 
 physics_script::PhysicsScript script(
-    std::uint32_t id, std::vector<std::pair<setup_model::AnimationHook, double>> hooks) {
+    std::uint32_t id, const std::vector<std::pair<setup_model::AnimationHook, double>>& hooks) {
   physics_script::PhysicsScript s;
   s.id = id;
-  for (auto& [h, start] : hooks) {
-    s.hooks.push_back({.hook = std::move(h), .start_time = start});
+  for (const auto& [h, start] : hooks) {
+    s.hooks.push_back({.hook = h, .start_time = start});
   }
   return s;
 }
@@ -247,7 +247,16 @@ BakeInput sky_seed() {
       "sixteen bytes ok", 0.5F,
       {sky_object(0.5F, 0.75F, 0x02000015, 0), sky_object(0.5F, 0.75F, 0x02000014, 0x33000003)}));
   groups.push_back(day_group("4444", 3e38F, {sky_object(0, 0, 0x02000014, 0x33000003)}));
-  groups.push_back(day_group("\"\\\"", 1.5F, {sky_object(0, 0, 0x02000014, 0x33000003)}));
+  groups.push_back(day_group(R"("\")", 1.5F, {sky_object(0, 0, 0x02000014, 0x33000003)}));
+  // Plain names of the lengths at which the writer changes how it copies, and a name that ends
+  // inside a sequence.
+  for (const std::size_t length :
+       {std::size_t{3}, std::size_t{7}, std::size_t{8}, std::size_t{17}}) {
+    groups.push_back(
+        day_group(repeated("Overcast", length), 0.5F, {sky_object(0, 0, 0x02000014, 0x33000003)}));
+  }
+  groups.push_back(
+      day_group("cut at the end \xF0\x9F\x98", 0.5F, {sky_object(0, 0, 0x02000014, 0x33000003)}));
 
   add(w.scripts,
       script(
