@@ -36,7 +36,6 @@ namespace motion_table = quillmarsh_dat::file_type::motion_table;
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
 
 constexpr std::uint32_t kClassMask = 0xFF000000U;
-constexpr std::uint32_t kGfxClass = 0x01000000U;
 constexpr std::uint32_t kSetupClass = 0x02000000U;
 constexpr std::uint32_t kAnimationClass = 0x03000000U;
 constexpr std::uint32_t kSoundTableClass = 0x20000000U;
