@@ -5,7 +5,7 @@
 //
 // - Each extractor's triggers equal, bit for bit and in order, those of a plain model of its
 //   contract (bake_model.hpp), and the callbacks are called exactly as the model calls them.
-// - Each trigger's sound or emitter equals the payload of the hook it names, decoded here.
+// - Each trigger's sound or emitter equals the payload bytes of the hook it names.
 // - Every output line reads back with the strict JSON reader, with the keys in order and every
 //   value equal to the trigger's: numbers as their exact value rounded to six decimals, names as
 //   their cleaned and escaped text (exact_text.hpp).
