@@ -1,451 +1,582 @@
 // Fuzz target: arbitrary bytes become a region (terrain, scene and sound tables, sky), a terrain
 // list, a motion table, and the animations, physics scripts and setup models that the callbacks
-// serve. All four extractors and the writer run on them, and the properties that the bake promises
-// for every input are checked; a broken one aborts with a message.
+// serve (bake_input.hpp). All four extractors and the writer run on them, and what they return is
+// judged; a broken property aborts with a message.
 //
-// The bytes are read from the front; counts are kept small so that one input runs quickly, while
-// indices, identifiers, payloads, floats and names take any value. Past the end every read gives
-// zero, so every input decodes.
+// - Each extractor's triggers equal, bit for bit and in order, those of a plain model of its
+//   contract (bake_model.hpp), and the callbacks are called exactly as the model calls them.
+// - Each trigger's sound or emitter equals the payload bytes of the hook it names.
+// - Every output line reads back with the strict JSON reader, with the keys in order and every
+//   value equal to the trigger's: numbers as their exact value rounded to six decimals, names as
+//   their cleaned and escaped text (exact_text.hpp).
+// - The same inputs in other containers give the same bytes: the motion table's hash maps filled
+//   in another order with other bucket counts, the records served from another store through
+//   callable objects instead of lambdas, the region copied.
+// - Callbacks that misbehave: a callback that throws lets the exception through with nothing
+//   leaked (the leak check runs after every input); records served with another id, or one
+//   record for every id, give triggers that carry the ids that were asked for.
+// - The number form of the input's first and last words equals the exact one.
+#include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <optional>
-#include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "bake_input.hpp"
+#include "bake_model.hpp"
+#include "exact_text.hpp"
 #include "quillmarsh_event_bake/ambient.hpp"
 #include "quillmarsh_event_bake/anim_sound.hpp"
 #include "quillmarsh_event_bake/landblock.hpp"
 #include "quillmarsh_event_bake/particle.hpp"
 #include "quillmarsh_event_bake/sky_chain.hpp"
+#include "testing/strict_json.hpp"
 
+namespace bake_fuzz {
 namespace {
 
-namespace region = quillmarsh_dat::file_type::region;
-namespace setup_model = quillmarsh_dat::file_type::setup_model;
-namespace animation = quillmarsh_dat::file_type::animation;
-namespace motion_table = quillmarsh_dat::file_type::motion_table;
-namespace physics_script = quillmarsh_dat::file_type::physics_script;
-namespace qeb = quillmarsh_event_bake;
+namespace ambient = qeb::ambient;
+namespace anim_sound = qeb::anim_sound;
+namespace landblock = qeb::landblock;
+namespace particle = qeb::particle;
+namespace sky_chain = qeb::sky_chain;
+using qeb::testing::Json;
+using qeb::testing::StrictJson;
 
-[[noreturn]] void fail(const char* what, int line) {
-  std::fprintf(stderr, "bake_fuzz:%d: property broken: %s\n", line, what);
+// The output line being read back, shown with a broken property.
+std::string_view current_line;
+
+[[noreturn]] void fail(const std::string& what, int line) {
+  std::fprintf(stderr, "bake_fuzz:%d: property broken: %s\n", line, what.c_str());
+  if (!current_line.empty()) {
+    std::fprintf(stderr, "in the line: %.*s\n", static_cast<int>(current_line.size()),
+                 current_line.data());
+  }
   std::abort();
 }
 #define FUZZ_REQUIRE(cond) ((cond) ? static_cast<void>(0) : fail(#cond, __LINE__))
 
-class Reader {
- public:
-  explicit Reader(std::span<const std::uint8_t> bytes) noexcept : bytes_(bytes) {}
+// What a throwing callback throws.
+struct FetchRefused {};
 
-  std::uint8_t u8() noexcept { return pos_ < bytes_.size() ? bytes_[pos_++] : 0; }
-  // Little-endian; each byte read in its own statement, as operands of | have no order.
-  std::uint16_t u16() noexcept {
-    const unsigned lo = u8();
-    return static_cast<std::uint16_t>(lo | static_cast<unsigned>(u8()) << 8U);
-  }
-  std::uint32_t u32() noexcept {
-    const std::uint32_t lo = u16();
-    return lo | static_cast<std::uint32_t>(u16()) << 16U;
-  }
-  std::uint64_t u64() noexcept {
-    const std::uint64_t lo = u32();
-    return lo | static_cast<std::uint64_t>(u32()) << 32U;
-  }
-  float f32() noexcept { return std::bit_cast<float>(u32()); }
-  double f64() noexcept { return std::bit_cast<double>(u64()); }
-  // A count of 0 to `max`.
-  std::size_t count(std::size_t max) noexcept { return u8() % (max + 1); }
-  std::vector<std::uint8_t> bytes(std::size_t n) {
-    std::vector<std::uint8_t> out(n);
-    for (auto& b : out) {
-      b = u8();
+// The calls of one extractor's callbacks; throws where the callback's service says so.
+struct Recorder {
+  std::vector<Call> calls;
+  std::map<Callback, std::size_t> counts;
+
+  void note(Callback callback, Service service, std::uint32_t id) {
+    calls.push_back({callback, id});
+    if (throws(service, counts[callback]++)) {
+      throw FetchRefused{};
     }
-    return out;
   }
-  std::string text(std::size_t max) {
-    const auto raw = bytes(count(max));
-    return {raw.begin(), raw.end()};
-  }
-  // An identifier of a class the bake tests for, with a low byte from a small range so that
-  // references often hit, or now and then any value at all.
-  std::uint32_t id(std::uint32_t usual_class) noexcept {
-    const std::uint8_t pick = u8();
-    switch (pick % 8U) {
-      case 0:
-        return 0;
-      case 1:
-        return u32();
-      case 2:
-        return (static_cast<std::uint32_t>(u8()) << 24U) | (pick & 0x7U);
-      default:
-        return usual_class | (pick >> 3U);
+};
+
+// A second store: the records in a vector sorted by id, found by binary search.
+template <class Record>
+class SortedStore {
+ public:
+  explicit SortedStore(const std::map<std::uint32_t, Record>& records) {
+    records_.reserve(records.size());
+    for (const auto& [id, record] : records) {
+      records_.push_back(record);  // the map's key is the record's own id
     }
+  }
+  [[nodiscard]] const Record* find(std::uint32_t id) const {
+    const auto it = std::lower_bound(records_.begin(), records_.end(), id,
+                                     [](const Record& r, std::uint32_t key) { return r.id < key; });
+    return it != records_.end() && it->id == id ? &*it : nullptr;
+  }
+  [[nodiscard]] const Record* lowest() const {
+    return records_.empty() ? nullptr : &records_.front();
+  }
+  [[nodiscard]] const std::vector<Record>& records() const { return records_; }
+
+ private:
+  std::vector<Record> records_;
+};
+
+// A lookup callback over a SortedStore, as a named callable object.
+template <class Record>
+class Fetch {
+ public:
+  Fetch(const SortedStore<Record>& store, Service service, Callback callback, Recorder& recorder)
+      : store_(&store), service_(service), callback_(callback), recorder_(&recorder) {}
+
+  std::optional<Record> operator()(std::uint32_t id) const {
+    recorder_->note(callback_, service_, id);
+    return answer(service_, id, pick(service_, store_->find(id), store_->lowest()));
   }
 
  private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
+  const SortedStore<Record>* store_;
+  Service service_;
+  Callback callback_;
+  Recorder* recorder_;
 };
 
-constexpr std::uint32_t kScriptClass = 0x33000000U;
-constexpr std::uint32_t kSetupClass = 0x02000000U;
-constexpr std::uint32_t kAnimationClass = 0x03000000U;
-
-setup_model::AnimationHook read_hook(Reader& in) {
-  static constexpr std::uint32_t kTypes[] = {
-      setup_model::kSoundHook, setup_model::kSoundTweakedHook, setup_model::kCreateParticleHook,
-      setup_model::kCreateBlockingParticleHook};
-  setup_model::AnimationHook hook;
-  const std::uint8_t pick = in.u8();
-  hook.hook_type = pick < 240 ? kTypes[pick % 4] : in.u32();
-  hook.hook_payload = in.bytes(in.count(20));
-  return hook;
+// Hash maps filled from ordered entries: in ascending key order into a fresh map, or, with
+// `buckets`, in descending order into a map reserved for that many entries.
+template <class Hashed, class Ordered, class Convert>
+Hashed hashed(const Ordered& entries, std::optional<std::size_t> buckets, Convert convert) {
+  Hashed out;
+  if (!buckets) {
+    for (const auto& [key, value] : entries) {
+      out.emplace(key, convert(value));
+    }
+    return out;
+  }
+  out.reserve(*buckets);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    out.emplace(it->first, convert(it->second));
+  }
+  return out;
 }
 
-struct Inputs {
-  region::Region region;
-  std::vector<std::uint16_t> terrain;
-  std::uint32_t csetup_id = 0;
-  setup_model::SetupModel setup;
+motion_table::MotionTable build_table(const MotionDesc& desc, std::optional<std::size_t> buckets) {
+  const auto copy = [](const motion_table::MotionData& data) { return data; };
   motion_table::MotionTable table;
-  std::map<std::uint32_t, animation::Animation> animations;
-  std::map<std::uint32_t, physics_script::PhysicsScript> scripts;
-  std::map<std::uint32_t, setup_model::SetupModel> setups;
+  table.id = desc.id;
+  table.default_stance = desc.default_stance;
+  table.cycles = hashed<motion_table::MotionMap>(desc.cycles, buckets, copy);
+  table.modifiers = hashed<motion_table::MotionMap>(desc.modifiers, buckets, copy);
+  table.links = hashed<std::unordered_map<std::uint32_t, motion_table::MotionMap>>(
+      desc.links, buckets, [&](const std::map<std::uint32_t, motion_table::MotionData>& inner) {
+        return hashed<motion_table::MotionMap>(inner, buckets, copy);
+      });
+  return table;
+}
+
+struct Run {
+  landblock::LandblockEventBake bake;
+  Recorder animation_calls;
+  Recorder sky_calls;
+  bool animation_thrown = false;
+  bool sky_thrown = false;
 };
 
-motion_table::MotionData read_motion_data(Reader& in) {
-  motion_table::MotionData data;
-  for (std::size_t n = in.count(3); n > 0; --n) {
-    data.anims.push_back({.animation_id = in.id(kAnimationClass),
-                          .low_frame = static_cast<std::int8_t>(in.u8()),
-                          .high_frame = static_cast<std::int8_t>(in.u8()),
-                          .aux_rate = 0.0F});
+// Runs the four extractors into one bake record, the particle extractor on `scripts` in their
+// order; a list whose callback throws stays empty.
+template <class FetchAnimation, class FetchScript, class FetchSetup>
+void bake_all(const BakeInput& w, const region::Region& region,
+              const motion_table::MotionTable& table,
+              const std::vector<const physics_script::PhysicsScript*>& scripts,
+              const FetchAnimation& fetch_animation, const FetchScript& fetch_script,
+              const FetchSetup& fetch_setup, Run& run) {
+  run.bake.ambient_triggers = ambient::bake_ambient_manifest(region, w.terrain);
+  setup_model::SetupModel setup;
+  setup.id = w.csetup_id;
+  try {
+    run.bake.anim_sound_triggers =
+        anim_sound::bake_anim_sound_manifest(w.csetup_id, setup, table, fetch_animation);
+  } catch (const FetchRefused&) {
+    run.animation_thrown = true;
   }
-  return data;
+  for (const physics_script::PhysicsScript* script : scripts) {
+    const auto triggers = particle::extract_particle_triggers(*script);
+    run.bake.particle_triggers.insert(run.bake.particle_triggers.end(), triggers.begin(),
+                                      triggers.end());
+  }
+  try {
+    run.bake.sky_chain_triggers =
+        sky_chain::enumerate_sky_particle_chain(region, fetch_script, fetch_setup);
+  } catch (const FetchRefused&) {
+    run.sky_thrown = true;
+  }
 }
 
-// A motion key whose stance is often the table's default stance.
-std::uint32_t read_motion_key(Reader& in, std::uint32_t default_stance) {
-  const std::uint32_t raw = in.u32();
-  return (raw & 0x80000000U) != 0 ? raw : (default_stance << 16U) | (raw & 0xFFFFU);
+// Bit-for-bit equality of triggers: a NaN equals itself, -0.0 differs from 0.0.
+std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+bool same(const ambient::AmbientSoundRecord& a, const ambient::AmbientSoundRecord& b) {
+  const auto key = [](const ambient::AmbientSoundRecord& s) {
+    return std::tuple(s.s_type, bits(s.volume), bits(s.base_chance), bits(s.min_rate),
+                      bits(s.max_rate), s.continuous);
+  };
+  return key(a) == key(b);
 }
 
-Inputs decode(std::span<const std::uint8_t> bytes) {
-  Reader in(bytes);
-  Inputs w;
-  const std::uint8_t present = in.u8();
-
-  for (std::size_t n = in.count(33); n > 0; --n) {
-    region::TerrainType type;
-    for (std::size_t k = in.count(33); k > 0; --k) {
-      type.scene_types.push_back(in.u8());
-    }
-    w.region.terrain_info.terrain_types.push_back(std::move(type));
-  }
-  if ((present & 1U) != 0) {
-    std::vector<region::SceneType> scenes(in.count(40));
-    for (auto& scene : scenes) {
-      scene.stb_index = static_cast<std::int8_t>(in.u8());
-    }
-    w.region.scene_info = std::move(scenes);
-  }
-  if ((present & 2U) != 0) {
-    std::vector<region::AmbientSTBDesc> tables(in.count(40));
-    for (auto& table : tables) {
-      table.stb_id = in.u32();
-      for (std::size_t k = in.count(4); k > 0; --k) {
-        table.sounds.push_back({.s_type = in.u32(),
-                                .volume = in.f32(),
-                                .base_chance = in.f32(),
-                                .min_rate = in.f32(),
-                                .max_rate = in.f32()});
-      }
-    }
-    w.region.sound_info = std::move(tables);
-  }
-  w.terrain.resize(in.count(255));
-  for (auto& code : w.terrain) {
-    code = in.u16();
-  }
-
-  if ((present & 4U) != 0) {
-    region::SkyDesc sky;
-    for (std::size_t g = in.count(4); g > 0; --g) {
-      region::DayGroup group;
-      group.name = in.text(24);
-      group.chance = in.f32();
-      for (std::size_t o = in.count(6); o > 0; --o) {
-        region::SkyObjectRecord object;
-        object.active_fraction_start = in.f32();
-        object.active_fraction_end = in.f32();
-        object.gfx_object_id = in.id((in.u8() & 1U) != 0 ? kSetupClass : 0x01000000U);
-        object.default_pes_object_id = in.id(kScriptClass);
-        group.sky_objects.push_back(object);
-      }
-      sky.day_groups.push_back(std::move(group));
-    }
-    w.region.sky_info = std::move(sky);
-  }
-  for (std::size_t n = in.count(6); n > 0; --n) {
-    physics_script::PhysicsScript script;
-    script.id = in.id(kScriptClass);
-    for (std::size_t h = in.count(8); h > 0; --h) {
-      auto hook = read_hook(in);
-      script.hooks.push_back({.hook = std::move(hook), .start_time = in.f64()});
-    }
-    w.scripts.insert_or_assign(script.id, std::move(script));
-  }
-  for (std::size_t n = in.count(6); n > 0; --n) {
-    setup_model::SetupModel model;
-    model.id = in.id(kSetupClass);
-    if ((in.u8() & 1U) != 0) {
-      model.default_script = in.id(kScriptClass);
-    }
-    w.setups.insert_or_assign(model.id, std::move(model));
-  }
-  for (std::size_t n = in.count(6); n > 0; --n) {
-    animation::Animation anim;
-    anim.id = in.id(kAnimationClass);
-    anim.num_frames = in.u8();  // not read by the bake; any value
-    for (std::size_t f = in.count(6); f > 0; --f) {
-      setup_model::AnimationFrame frame;
-      for (std::size_t h = in.count(4); h > 0; --h) {
-        frame.hooks.push_back(read_hook(in));
-      }
-      anim.frames.push_back(std::move(frame));
-    }
-    w.animations.insert_or_assign(anim.id, std::move(anim));
-  }
-  w.csetup_id = in.u32();
-  w.table.id = in.u32();
-  w.table.default_stance = in.u8();
-  for (std::size_t n = in.count(8); n > 0; --n) {
-    const std::uint32_t key = read_motion_key(in, w.table.default_stance);
-    w.table.cycles.insert_or_assign(key, read_motion_data(in));
-  }
-  for (std::size_t n = in.count(8); n > 0; --n) {
-    const std::uint32_t key = read_motion_key(in, w.table.default_stance);
-    w.table.modifiers.insert_or_assign(key, read_motion_data(in));
-  }
-  for (std::size_t n = in.count(3); n > 0; --n) {
-    auto& inner = w.table.links[in.u32()];
-    for (std::size_t k = in.count(4); k > 0; --k) {
-      const std::uint32_t key = read_motion_key(in, w.table.default_stance);
-      inner.insert_or_assign(key, read_motion_data(in));
-    }
-  }
-  return w;
+bool same(const ambient::AmbientTrigger& a, const ambient::AmbientTrigger& b) {
+  const auto key = [](const ambient::AmbientTrigger& t) {
+    return std::tie(t.terrain_type, t.scene_type, t.scene_info_idx, t.stb_index, t.stb_id,
+                    t.vertex_indices);
+  };
+  return key(a) == key(b) && std::equal(a.ambient_sounds.begin(), a.ambient_sounds.end(),
+                                        b.ambient_sounds.begin(), b.ambient_sounds.end(),
+                                        [](const auto& x, const auto& y) { return same(x, y); });
 }
 
-template <class Map>
-std::optional<typename Map::mapped_type> lookup(const Map& map, std::uint32_t id) {
-  const auto it = map.find(id);
-  if (it == map.end()) {
-    return std::nullopt;
-  }
-  return it->second;
+bool same(const anim_sound::AnimSoundTrigger& a, const anim_sound::AnimSoundTrigger& b) {
+  const auto key = [](const anim_sound::AnimSoundTrigger& t) {
+    return std::tuple(t.csetup_id, t.motion_table_id, t.motion_key, t.motion_kind, t.link_outer_key,
+                      t.is_default_stance, t.animation_did, t.hook_frame, t.hook_type, t.sound_id,
+                      bits(t.priority), bits(t.probability), bits(t.volume));
+  };
+  return key(a) == key(b);
 }
 
-void check_ambient(const Inputs& w, const std::vector<qeb::ambient::AmbientTrigger>& triggers) {
-  if (!w.region.scene_info || !w.region.sound_info) {
-    FUZZ_REQUIRE(triggers.empty());
+bool same(const particle::PhysicsScriptParticleTrigger& a,
+          const particle::PhysicsScriptParticleTrigger& b) {
+  const auto key = [](const particle::PhysicsScriptParticleTrigger& t) {
+    return std::tuple(t.default_script_id, bits(t.start_time_s), t.emitter_id, t.part_index,
+                      t.blocking);
+  };
+  return key(a) == key(b);
+}
+
+bool same(const sky_chain::SkyParticleTrigger& a, const sky_chain::SkyParticleTrigger& b) {
+  const auto key = [](const sky_chain::SkyParticleTrigger& t) {
+    return std::tuple(t.day_group_idx, std::string_view(t.day_group_name), bits(t.day_group_chance),
+                      bits(t.active_fraction_start), bits(t.active_fraction_end), t.sky_object_idx,
+                      t.sky_object_id, t.physics_script_id, t.physics_script_source, t.hook_idx,
+                      bits(t.start_time_s), t.emitter_id, t.blocking);
+  };
+  return key(a) == key(b);
+}
+
+template <class T>
+void require_same(const std::vector<T>& got, const std::vector<T>& want, const char* what) {
+  std::size_t i = 0;
+  while (i < got.size() && i < want.size() && same(got[i], want[i])) {
+    ++i;
+  }
+  if (i == got.size() && i == want.size()) {
     return;
   }
-  std::vector<bool> seen(w.terrain.size(), false);
-  for (std::size_t i = 0; i < triggers.size(); ++i) {
-    const auto& t = triggers[i];
-    if (i > 0) {
-      const auto& p = triggers[i - 1];
-      FUZZ_REQUIRE(std::tie(p.terrain_type, p.scene_type) < std::tie(t.terrain_type, t.scene_type));
+  std::ostringstream message;
+  message << what << ": the bake gives " << got.size() << " triggers, the model " << want.size()
+          << "; the first difference is at " << i;
+  if (i < got.size()) {
+    message << "\n  bake:  " << got[i];
+  }
+  if (i < want.size()) {
+    message << "\n  model: " << want[i];
+  }
+  fail(message.str(), __LINE__);
+}
+
+template <class T>
+void require_outcome(const Recorder& recorder, bool thrown, const std::vector<T>& got,
+                     const Outcome<T>& want, const char* what) {
+  const auto [call, model_call] = std::mismatch(recorder.calls.begin(), recorder.calls.end(),
+                                                want.calls.begin(), want.calls.end());
+  if (call != recorder.calls.end() || model_call != want.calls.end()) {
+    std::ostringstream message;
+    message << what << ": callback call " << (call - recorder.calls.begin()) << " of "
+            << recorder.calls.size() << " differs from the model's (" << want.calls.size()
+            << " calls)";
+    if (call != recorder.calls.end()) {
+      message << "; bake: " << static_cast<char>(call->callback) << " 0x" << std::hex << call->id;
     }
-    FUZZ_REQUIRE(!t.vertex_indices.empty());
-    for (std::size_t k = 0; k < t.vertex_indices.size(); ++k) {
-      const std::uint32_t v = t.vertex_indices[k];
-      FUZZ_REQUIRE(v < w.terrain.size());
-      FUZZ_REQUIRE(k == 0 || t.vertex_indices[k - 1] < v);
-      FUZZ_REQUIRE(!seen[v]);  // disjoint across triggers
-      seen[v] = true;
-      FUZZ_REQUIRE(((w.terrain[v] >> 2U) & 0x1FU) == t.terrain_type);
-      FUZZ_REQUIRE((w.terrain[v] >> 11U) == t.scene_type);
+    if (model_call != want.calls.end()) {
+      message << "; model: " << static_cast<char>(model_call->callback) << " 0x" << std::hex
+              << model_call->id;
     }
-    FUZZ_REQUIRE(t.stb_index < w.region.sound_info->size());
-    const auto& table = (*w.region.sound_info)[t.stb_index];
-    FUZZ_REQUIRE(t.stb_id == table.stb_id);
-    FUZZ_REQUIRE(t.ambient_sounds.size() == table.sounds.size());
-    for (const auto& s : t.ambient_sounds) {
-      FUZZ_REQUIRE(s.continuous == (s.base_chance == 0.0F));
-    }
+    fail(message.str(), __LINE__);
+  }
+  FUZZ_REQUIRE(thrown == want.thrown);
+  if (!thrown) {
+    require_same(got, want.triggers, what);
   }
 }
 
-void check_anim_sound(const std::vector<qeb::anim_sound::AnimSoundTrigger>& triggers) {
-  const auto key = [](const qeb::anim_sound::AnimSoundTrigger& t) {
-    return std::tie(t.motion_key, t.animation_did, t.hook_frame, t.hook_type);
-  };
-  for (std::size_t i = 0; i < triggers.size(); ++i) {
-    const auto& t = triggers[i];
-    FUZZ_REQUIRE(i == 0 || !(key(t) < key(triggers[i - 1])));
-    FUZZ_REQUIRE(t.hook_type == setup_model::kSoundHook ||
-                 t.hook_type == setup_model::kSoundTweakedHook);
-    FUZZ_REQUIRE(t.link_outer_key.has_value() == (t.motion_kind == 2));
+// Each animation-sound trigger's sound is that of a hook of its type on the frame it names, in the
+// animation served for its id.
+void check_anim_hooks(const BakeInput& w,
+                      const std::vector<anim_sound::AnimSoundTrigger>& triggers) {
+  for (const anim_sound::AnimSoundTrigger& t : triggers) {
+    const animation::Animation* anim = served(w.animations, w.animation_service, t.animation_did);
+    FUZZ_REQUIRE(anim != nullptr && t.hook_frame < anim->frames.size());
+    const auto sounds_like_trigger = [&](const setup_model::AnimationHook& h) {
+      const std::vector<std::uint8_t>& p = h.hook_payload;
+      if (h.hook_type != t.hook_type || p.size() < 4 || payload_word(p, 0) != t.sound_id) {
+        return false;
+      }
+      if (h.hook_type == setup_model::kSoundHook) {
+        return bits(t.priority) == bits(0.0F) && bits(t.probability) == bits(1.0F) &&
+               bits(t.volume) == bits(1.0F);
+      }
+      return h.hook_type == setup_model::kSoundTweakedHook && p.size() >= 16 &&
+             bits(t.priority) == payload_word(p, 4) && bits(t.probability) == payload_word(p, 8) &&
+             bits(t.volume) == payload_word(p, 12);
+    };
+    const auto& hooks = anim->frames[t.hook_frame].hooks;
+    FUZZ_REQUIRE(std::any_of(hooks.begin(), hooks.end(), sounds_like_trigger));
   }
 }
 
-void check_sky(const Inputs& w, const std::vector<qeb::sky_chain::SkyParticleTrigger>& triggers) {
-  FUZZ_REQUIRE(triggers.empty() || w.region.sky_info.has_value());
-  for (const auto& t : triggers) {
-    FUZZ_REQUIRE((t.physics_script_id & 0xFF000000U) == kScriptClass);
-    const auto script = w.scripts.find(t.physics_script_id);
-    FUZZ_REQUIRE(script != w.scripts.end());
-    FUZZ_REQUIRE(t.hook_idx < script->second.hooks.size());
-    const auto& hook = script->second.hooks[t.hook_idx].hook;
-    FUZZ_REQUIRE(hook.hook_payload.size() >= 8);
-    FUZZ_REQUIRE(hook.hook_type == (t.blocking ? setup_model::kCreateBlockingParticleHook
-                                               : setup_model::kCreateParticleHook));
-    const auto& groups = w.region.sky_info->day_groups;
-    FUZZ_REQUIRE(t.day_group_idx < groups.size());
-    FUZZ_REQUIRE(t.sky_object_idx < groups[t.day_group_idx].sky_objects.size());
-    FUZZ_REQUIRE(t.day_group_name == groups[t.day_group_idx].name);
+// Each sky trigger's emitter, start time and kind are those of the script entry it names.
+void check_sky_hooks(const BakeInput& w,
+                     const std::vector<sky_chain::SkyParticleTrigger>& triggers) {
+  for (const sky_chain::SkyParticleTrigger& t : triggers) {
+    const physics_script::PhysicsScript* script =
+        served(w.scripts, w.script_service, t.physics_script_id);
+    FUZZ_REQUIRE(script != nullptr && t.hook_idx < script->hooks.size());
+    const physics_script::ScriptHookEntry& entry = script->hooks[t.hook_idx];
+    FUZZ_REQUIRE(entry.hook.hook_payload.size() >= 8);
+    FUZZ_REQUIRE(t.emitter_id == payload_word(entry.hook.hook_payload, 0));
+    FUZZ_REQUIRE(bits(t.start_time_s) == bits(entry.start_time));
+    FUZZ_REQUIRE(entry.hook.hook_type == (t.blocking ? setup_model::kCreateBlockingParticleHook
+                                                     : setup_model::kCreateParticleHook));
   }
 }
 
-// Length of the well-formed UTF-8 sequence at the front of `s`, or 0 when it is ill-formed.
-std::size_t utf8_sequence(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto cont = [&](std::size_t i) { return i < s.size() && (b(i) & 0xC0U) == 0x80U; };
-  const unsigned char c = b(0);
-  if (c < 0x80) {
-    return 1;
-  }
-  if (c >= 0xC2 && c <= 0xDF) {
-    return cont(1) ? 2 : 0;
-  }
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(1) || !cont(2)) {
-      return 0;
-    }
-    const bool overlong = c == 0xE0 && b(1) < 0xA0;
-    const bool surrogate = c == 0xED && b(1) >= 0xA0;
-    return overlong || surrogate ? 0 : 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) {
-      return 0;
-    }
-    const bool overlong = c == 0xF0 && b(1) < 0x90;
-    const bool too_big = c == 0xF4 && b(1) >= 0x90;
-    return overlong || too_big ? 0 : 4;
-  }
-  return 0;
+std::string hex_id(std::uint32_t id) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", id);
+  return text;
 }
 
-void check_jsonl(const qeb::landblock::LandblockEventBake& bake,
-                 const std::vector<std::uint8_t>& bytes) {
-  static constexpr std::string_view kTags[] = {
-      R"({"source":"ambient",)", R"({"source":"animation_sound",)",
-      R"({"source":"physics_script_particle",)", R"({"source":"sky_chain",)"};
-  const std::size_t expected[] = {bake.ambient_triggers.size(), bake.anim_sound_triggers.size(),
-                                  bake.particle_triggers.size(), bake.sky_chain_triggers.size()};
-  std::size_t lines_of_kind[4] = {0, 0, 0, 0};
+void require_decimal(const Json& value, std::uint64_t expected) {
+  FUZZ_REQUIRE(value.kind == Json::Kind::Number && value.text == std::to_string(expected));
+}
 
+// The members of one object read back in order, each against the value it must hold.
+class Members {
+ public:
+  explicit Members(const Json& object) : object_(object) {
+    FUZZ_REQUIRE(object.kind == Json::Kind::Object);
+  }
+  Members(const Members&) = delete;
+  Members& operator=(const Members&) = delete;
+  ~Members() { FUZZ_REQUIRE(next_ == object_.members.size()); }
+
+  const Json& next(std::string_view key) {
+    FUZZ_REQUIRE(next_ < object_.members.size() && object_.members[next_].key == key);
+    return object_.members[next_++].value;
+  }
+  void text(std::string_view key, std::string_view expected) {
+    const Json& value = next(key);
+    FUZZ_REQUIRE(value.kind == Json::Kind::String && value.text == expected);
+  }
+  void decimal(std::string_view key, std::uint64_t expected) {
+    require_decimal(next(key), expected);
+  }
+  void id(std::string_view key, std::uint32_t expected) { text(key, hex_id(expected)); }
+  template <class Float>
+  void number(std::string_view key, Float expected) {
+    const Json& value = next(key);
+    FUZZ_REQUIRE(value.kind == Json::Kind::Number && value.text == exact_six(expected));
+  }
+  void boolean(std::string_view key, bool expected) {
+    const Json& value = next(key);
+    FUZZ_REQUIRE(value.kind == Json::Kind::Bool && value.boolean == expected);
+  }
+
+ private:
+  const Json& object_;
+  std::size_t next_ = 0;
+};
+
+Json parse_line(std::string_view line) {
+  current_line = line;
+  std::optional<Json> json = StrictJson::parse(line);
+  FUZZ_REQUIRE(json.has_value());
+  return *std::move(json);
+}
+
+void read_back(std::string_view line, const ambient::AmbientTrigger& t) {
+  const Json json = parse_line(line);
+  Members m(json);
+  m.text("source", "ambient");
+  m.text("trigger", "terrain");
+  m.decimal("terrain_type", t.terrain_type);
+  m.decimal("scene_type", t.scene_type);
+  m.decimal("scene_info_idx", t.scene_info_idx);
+  m.decimal("stb_index", t.stb_index);
+  m.id("stb_id", t.stb_id);
+  const Json& vertices = m.next("vertex_indices");
+  FUZZ_REQUIRE(vertices.kind == Json::Kind::Array &&
+               vertices.items.size() == t.vertex_indices.size());
+  for (std::size_t i = 0; i < vertices.items.size(); ++i) {
+    require_decimal(vertices.items[i], t.vertex_indices[i]);
+  }
+  const Json& sounds = m.next("ambient_sounds");
+  FUZZ_REQUIRE(sounds.kind == Json::Kind::Array && sounds.items.size() == t.ambient_sounds.size());
+  for (std::size_t i = 0; i < sounds.items.size(); ++i) {
+    const ambient::AmbientSoundRecord& s = t.ambient_sounds[i];
+    Members sound(sounds.items[i]);
+    sound.decimal("s_type", s.s_type);
+    sound.number("volume", s.volume);
+    sound.number("base_chance", s.base_chance);
+    sound.number("min_rate", s.min_rate);
+    sound.number("max_rate", s.max_rate);
+    sound.boolean("continuous", s.continuous);
+  }
+}
+
+void read_back(std::string_view line, const anim_sound::AnimSoundTrigger& t) {
+  const Json json = parse_line(line);
+  Members m(json);
+  m.text("source", "animation_sound");
+  m.text("trigger", "animation_sound");
+  m.id("csetup_id", t.csetup_id);
+  m.id("motion_table_id", t.motion_table_id);
+  m.id("motion_key", t.motion_key);
+  m.decimal("motion_kind", t.motion_kind);
+  const Json& outer = m.next("link_outer_key");
+  if (t.link_outer_key) {
+    require_decimal(outer, *t.link_outer_key);
+  } else {
+    FUZZ_REQUIRE(outer.kind == Json::Kind::Null);
+  }
+  m.boolean("is_default_stance", t.is_default_stance);
+  m.id("animation_did", t.animation_did);
+  m.decimal("hook_frame", t.hook_frame);
+  m.decimal("hook_type", t.hook_type);
+  m.decimal("sound_id", t.sound_id);
+  m.number("priority", t.priority);
+  m.number("probability", t.probability);
+  m.number("volume", t.volume);
+}
+
+void read_back(std::string_view line, const particle::PhysicsScriptParticleTrigger& t) {
+  const Json json = parse_line(line);
+  Members m(json);
+  m.text("source", "physics_script_particle");
+  m.text("trigger", "physics_script_particle");
+  m.id("default_script_id", t.default_script_id);
+  m.number("start_time_s", t.start_time_s);
+  m.id("emitter_id", t.emitter_id);
+  m.decimal("part_index", t.part_index);
+  m.boolean("blocking", t.blocking);
+  m.text("anchor", "entity_origin");
+}
+
+void read_back(std::string_view line, const sky_chain::SkyParticleTrigger& t) {
+  const Json json = parse_line(line);
+  Members m(json);
+  m.text("source", "sky_chain");
+  m.text("trigger", "time_of_day");
+  m.decimal("day_group_idx", t.day_group_idx);
+  const std::string name = cleaned(t.day_group_name);
+  m.text("day_group_name", name);
+  // The reader accepts any escape of a character; the writer has one form for each.
+  FUZZ_REQUIRE(line.find(R"(,"day_group_name":")" + escaped(name) + R"(","day_group_chance":)") !=
+               std::string_view::npos);
+  m.number("day_group_chance", t.day_group_chance);
+  m.number("active_fraction_start", t.active_fraction_start);
+  m.number("active_fraction_end", t.active_fraction_end);
+  m.decimal("sky_object_idx", t.sky_object_idx);
+  m.id("sky_object_id", t.sky_object_id);
+  m.id("physics_script_id", t.physics_script_id);
+  m.text("physics_script_source", t.physics_script_source == sky_chain::ScriptSource::SkyObject
+                                      ? "sky_object"
+                                      : "setup_model");
+  m.decimal("hook_idx", t.hook_idx);
+  m.number("start_time_s", t.start_time_s);
+  m.id("emitter_id", t.emitter_id);
+  m.boolean("blocking", t.blocking);
+  m.text("anchor", "sky_cell_origin");
+}
+
+// One line per trigger, each ended by a line feed, kinds in their fixed order, nothing after.
+void read_back(const landblock::LandblockEventBake& bake, const std::vector<std::uint8_t>& bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::size_t line_feeds = 0;
-  std::size_t kind = 0;
   std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    FUZZ_REQUIRE(end != std::string_view::npos);  // the last line has its line feed too
-    ++line_feeds;
-    const std::string_view line = text.substr(start, end - start);
-    while (kind < 4 && !line.starts_with(kTags[kind])) {
-      ++kind;  // kinds come in their fixed order, so a tag is only looked for from the last one on
+  const auto lines = [&](const auto& triggers) {
+    for (const auto& t : triggers) {
+      const std::size_t end = text.find('\n', start);
+      FUZZ_REQUIRE(end != std::string_view::npos);
+      read_back(text.substr(start, end - start), t);
+      start = end + 1;
     }
-    FUZZ_REQUIRE(kind < 4);
-    ++lines_of_kind[kind];
-    FUZZ_REQUIRE(line.ends_with('}'));
-    for (std::size_t i = 0; i < line.size();) {
-      FUZZ_REQUIRE(static_cast<unsigned char>(line[i]) >= 0x20);
-      const std::size_t n = utf8_sequence(line.substr(i));
-      FUZZ_REQUIRE(n != 0);
-      i += n;
-    }
-    start = end + 1;
-  }
-  FUZZ_REQUIRE(line_feeds == qeb::landblock::total_events(bake));
-  for (std::size_t k = 0; k < 4; ++k) {
-    FUZZ_REQUIRE(lines_of_kind[k] == expected[k]);
-  }
+  };
+  lines(bake.ambient_triggers);
+  lines(bake.anim_sound_triggers);
+  lines(bake.particle_triggers);
+  lines(bake.sky_chain_triggers);
+  current_line = {};
+  FUZZ_REQUIRE(start == text.size());
 }
 
-// The exact decimal value rounded to six places, as glibc's printf gives it, in the bake's tokens.
-std::string oracle(double v) {
-  if (std::isnan(v)) {
-    return "NaN";
+int test_one_input(std::span<const std::uint8_t> bytes) {
+  const BakeInput w = decode(bytes);
+  const Outcome<anim_sound::AnimSoundTrigger> anim_model = model_anim_sound(w);
+  const Outcome<sky_chain::SkyParticleTrigger> sky_model = model_sky_chain(w);
+  if (anim_model.over_budget || sky_model.over_budget) {
+    return -1;  // too much work for one input; not kept in the corpus
   }
-  if (std::isinf(v)) {
-    return v > 0 ? "inf" : "-inf";
+
+  // The records as given, served from their maps by lambdas.
+  Run a;
+  const motion_table::MotionTable table = build_table(w.motion, std::nullopt);
+  const auto fetch_animation = [&](std::uint32_t id) {
+    a.animation_calls.note(Callback::Animation, w.animation_service, id);
+    return answer(w.animation_service, id, served(w.animations, w.animation_service, id));
+  };
+  const auto fetch_script = [&](std::uint32_t id) {
+    a.sky_calls.note(Callback::PhysicsScript, w.script_service, id);
+    return answer(w.script_service, id, served(w.scripts, w.script_service, id));
+  };
+  const auto fetch_setup = [&](std::uint32_t id) {
+    a.sky_calls.note(Callback::SetupModel, w.setup_service, id);
+    return answer(w.setup_service, id, served(w.setups, w.setup_service, id));
+  };
+  std::vector<const physics_script::PhysicsScript*> stored_scripts;
+  for (const auto& [id, script] : w.scripts) {
+    stored_scripts.push_back(&script);
   }
-  if (v == 0.0) {
-    return "0.000000";
+  bake_all(w, w.region, table, stored_scripts, fetch_animation, fetch_script, fetch_setup, a);
+
+  require_same(a.bake.ambient_triggers, model_ambient(w.region, w.terrain), "ambient");
+  require_outcome(a.animation_calls, a.animation_thrown, a.bake.anim_sound_triggers, anim_model,
+                  "animation sound");
+  require_same(a.bake.particle_triggers, model_particles(w), "physics-script particle");
+  require_outcome(a.sky_calls, a.sky_thrown, a.bake.sky_chain_triggers, sky_model, "sky chain");
+  check_anim_hooks(w, a.bake.anim_sound_triggers);
+  check_sky_hooks(w, a.bake.sky_chain_triggers);
+
+  const std::vector<std::uint8_t> jsonl = landblock::to_jsonl_bytes(a.bake);
+  read_back(a.bake, jsonl);
+
+  // The same inputs in other containers: the same bytes.
+  Run b;
+  const region::Region region = w.region;
+  const motion_table::MotionTable rebuilt = build_table(w.motion, w.rebuild);
+  const SortedStore<animation::Animation> animations(w.animations);
+  const SortedStore<physics_script::PhysicsScript> scripts(w.scripts);
+  const SortedStore<setup_model::SetupModel> setups(w.setups);
+  std::vector<const physics_script::PhysicsScript*> sorted_scripts;
+  for (const physics_script::PhysicsScript& script : scripts.records()) {
+    sorted_scripts.push_back(&script);
   }
-  char buf[400];
-  const int n = std::snprintf(buf, sizeof buf, "%.6f", v);
-  return {buf, static_cast<std::size_t>(n)};
+  bake_all(
+      w, region, rebuilt, sorted_scripts,
+      Fetch<animation::Animation>(animations, w.animation_service, Callback::Animation,
+                                  b.animation_calls),
+      Fetch<physics_script::PhysicsScript>(scripts, w.script_service, Callback::PhysicsScript,
+                                           b.sky_calls),
+      Fetch<setup_model::SetupModel>(setups, w.setup_service, Callback::SetupModel, b.sky_calls),
+      b);
+  FUZZ_REQUIRE(b.animation_thrown == a.animation_thrown && b.sky_thrown == a.sky_thrown);
+  FUZZ_REQUIRE(landblock::to_jsonl_bytes(b.bake) == jsonl);
+
+  // The number form on the input's first and last words.
+  float first = 0.0F;
+  double last = 0.0;
+  Reader(bytes).f32(first);
+  Reader(bytes.last(std::min<std::size_t>(bytes.size(), 8))).f64(last);
+  FUZZ_REQUIRE(landblock::fmt_f32(first) == exact_six(first));
+  FUZZ_REQUIRE(landblock::fmt_f64(last) == exact_six(last));
+  return 0;
 }
 
 }  // namespace
+}  // namespace bake_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::span<const std::uint8_t> bytes(data, size);
-  const Inputs w = decode(bytes);
-
-  qeb::landblock::LandblockEventBake bake;
-  bake.ambient_triggers = qeb::ambient::bake_ambient_manifest(w.region, w.terrain);
-  check_ambient(w, bake.ambient_triggers);
-
-  bake.anim_sound_triggers = qeb::anim_sound::bake_anim_sound_manifest(
-      w.csetup_id, w.setup, w.table, [&](std::uint32_t id) { return lookup(w.animations, id); });
-  check_anim_sound(bake.anim_sound_triggers);
-
-  for (const auto& [id, script] : w.scripts) {
-    for (const auto& t : qeb::particle::extract_particle_triggers(script)) {
-      FUZZ_REQUIRE(t.default_script_id == script.id);
-      bake.particle_triggers.push_back(t);
-    }
-  }
-
-  bake.sky_chain_triggers = qeb::sky_chain::enumerate_sky_particle_chain(
-      w.region,
-      [&](std::uint32_t id) {
-        FUZZ_REQUIRE((id & 0xFF000000U) == kScriptClass);
-        return lookup(w.scripts, id);
-      },
-      [&](std::uint32_t id) {
-        FUZZ_REQUIRE((id & 0xFF000000U) == kSetupClass);
-        return lookup(w.setups, id);
-      });
-  check_sky(w, bake.sky_chain_triggers);
-
-  const auto jsonl = qeb::landblock::to_jsonl_bytes(bake);
-  check_jsonl(bake, jsonl);
-  FUZZ_REQUIRE(qeb::landblock::to_jsonl_bytes(bake) == jsonl);
-
-  // The number form against the exact oracle, on the input's first and last words.
-  Reader tail(size >= 8 ? bytes.last(8) : bytes);
-  const float f = std::bit_cast<float>(Reader(bytes).u32());
-  FUZZ_REQUIRE(qeb::landblock::fmt_f32(f) == oracle(static_cast<double>(f)));
-  const double d = tail.f64();
-  FUZZ_REQUIRE(qeb::landblock::fmt_f64(d) == oracle(d));
-  return 0;
+  return bake_fuzz::test_one_input(std::span<const std::uint8_t>(data, size));
 }
