@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ambient_map_baseline.hpp"
 #include "quillmarsh_event_bake/ambient.hpp"
 #include "quillmarsh_event_bake/anim_sound.hpp"
 #include "quillmarsh_event_bake/landblock.hpp"
@@ -83,17 +84,26 @@ BENCHMARK(BM_memcpy_into_new_buffer)
     ->Arg(kTriggersPerKindOutOfCache)
     ->Unit(benchmark::kMicrosecond);
 
-// One landblock per iteration, cycling over 4096 landblocks of varied terrain.
-void BM_bake_ambient_manifest_per_landblock(benchmark::State& state) {
+// One landblock per iteration, cycling over 4096 landblocks of varied terrain, through the
+// library's extractor or through the std::map baseline. Both give equal triggers on every
+// landblock, which is checked before timing.
+template <auto Bake>
+void bake_ambient_per_landblock(benchmark::State& state) {
   const auto region = bench_region();
   std::vector<std::vector<std::uint16_t>> terrain;
   for (std::uint32_t i = 0; i < 4096; ++i) {
     terrain.push_back(landblock_terrain(i * 37 % kWorldSide, i * 101 % kWorldSide));
   }
+  for (const auto& codes : terrain) {
+    if (qeb::ambient::bake_ambient_manifest(region, codes) != ambient_map_baseline(region, codes)) {
+      state.SkipWithError("the extractor and the baseline disagree");
+      return;
+    }
+  }
   std::size_t i = 0;
   std::size_t triggers = 0;
   for (auto _ : state) {
-    const auto out = qeb::ambient::bake_ambient_manifest(region, terrain[i]);
+    const auto out = Bake(region, terrain[i]);
     triggers += out.size();
     benchmark::DoNotOptimize(out.data());
     i = (i + 1) % terrain.size();
@@ -101,7 +111,16 @@ void BM_bake_ambient_manifest_per_landblock(benchmark::State& state) {
   state.counters["triggers_per_landblock"] =
       static_cast<double>(triggers) / static_cast<double>(state.iterations());
 }
+
+void BM_bake_ambient_manifest_per_landblock(benchmark::State& state) {
+  bake_ambient_per_landblock<&qeb::ambient::bake_ambient_manifest>(state);
+}
 BENCHMARK(BM_bake_ambient_manifest_per_landblock);
+
+void BM_ambient_map_baseline_per_landblock(benchmark::State& state) {
+  bake_ambient_per_landblock<&ambient_map_baseline>(state);
+}
+BENCHMARK(BM_ambient_map_baseline_per_landblock);
 
 // A whole motion table per iteration; the callback hands out a copy of each animation, as a
 // pipeline's lookup hands out owned records.
