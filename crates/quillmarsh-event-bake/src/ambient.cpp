@@ -1,11 +1,12 @@
 // Ambient sound extractor. Rules this file keeps: the absent-table tests come before any terrain
-// code is read; groups are gathered in one pass and walked in ascending (terrain type, scene type)
-// order; every position that does not resolve skips its group silently.
+// code is read; groups are gathered in one pass over the codes and come out in ascending (terrain
+// type, scene type) order; every position that does not resolve skips its group silently.
 #include "quillmarsh_event_bake/ambient.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <span>
 #include <utility>
 #include <vector>
@@ -42,6 +43,19 @@ std::ostream& operator<<(std::ostream& os, const AmbientTrigger& trigger) {
       .finish();
 }
 
+namespace {
+
+// The slot of a key that has not been met yet, and of one whose group does not resolve.
+constexpr std::uint16_t kUnmet = 0xFFFF;
+constexpr std::uint16_t kSkipped = 0xFFFE;
+
+// Positions reserved for a group when its key is first met, unless fewer codes remain: a
+// landblock's 81 codes fall into a handful of groups of about a dozen each, so most groups never
+// grow, and larger ones grow by doubling from here.
+constexpr std::size_t kFirstPositions = 16;
+
+}  // namespace
+
 std::vector<AmbientTrigger> bake_ambient_manifest(const region::Region& region,
                                                   std::span<const std::uint16_t> terrain) {
   std::vector<AmbientTrigger> result;
@@ -52,37 +66,27 @@ std::vector<AmbientTrigger> bake_ambient_manifest(const region::Region& region,
   const std::vector<region::AmbientSTBDesc>& sound_info = *region.sound_info;
   const std::vector<region::TerrainType>& terrain_types = region.terrain_info.terrain_types;
 
-  // Key: terrain type in the upper five bits, scene type in the lower five, so that the map's order
-  // is (terrain type, scene type) ascending; at most 1024 keys.
-  std::map<std::uint32_t, std::vector<std::uint32_t>> groups;
-  std::uint32_t position = 0;
-  for (const std::uint16_t code : terrain) {
-    const std::uint32_t key = (quillmarsh_dat::landblock::terrain_type_of(code) << 5U) |
-                              quillmarsh_dat::landblock::scene_type_of(code);
-    groups[key].push_back(position);
-    ++position;
-  }
-
-  for (auto& [key, positions] : groups) {
-    const std::uint32_t terrain_type = key >> 5U;
-    const std::uint32_t scene_type = key & 0x1FU;
+  // The group of a key resolves or not whatever its positions, so it is resolved when the key is
+  // first met: a group that resolves opens its trigger at once, and its positions go straight into
+  // the trigger's own list; one that does not is never given a list.
+  const auto open_group = [&](std::uint32_t terrain_type, std::uint32_t scene_type,
+                              std::size_t codes_left) -> std::uint16_t {
     if (terrain_type >= terrain_types.size()) {
-      continue;
+      return kSkipped;
     }
     const std::vector<std::uint32_t>& scene_types = terrain_types[terrain_type].scene_types;
     if (scene_type >= scene_types.size()) {
-      continue;
+      return kSkipped;
     }
     const std::uint32_t scene_info_idx = scene_types[scene_type];
     if (scene_info_idx >= scene_info.size()) {
-      continue;
+      return kSkipped;
     }
     const std::int32_t stb_index = scene_info[scene_info_idx].stb_index;
     if (stb_index < 0 || static_cast<std::size_t>(stb_index) >= sound_info.size()) {
-      continue;
+      return kSkipped;
     }
     const region::AmbientSTBDesc& table = sound_info[static_cast<std::size_t>(stb_index)];
-
     std::vector<AmbientSoundRecord> sounds;
     sounds.reserve(table.sounds.size());
     for (const region::AmbientSoundDesc& sound : table.sounds) {
@@ -90,10 +94,38 @@ std::vector<AmbientTrigger> bake_ambient_manifest(const region::Region& region,
                                           sound.min_rate, sound.max_rate,
                                           sound.base_chance == 0.0F});
     }
+    std::vector<std::uint32_t> positions;
+    positions.reserve(std::min(codes_left, kFirstPositions));
     result.push_back(AmbientTrigger{terrain_type, scene_type, scene_info_idx,
                                     static_cast<std::uint32_t>(stb_index), table.stb_id,
                                     std::move(positions), std::move(sounds)});
+    return static_cast<std::uint16_t>(result.size() - 1);
+  };
+
+  // The map of groups, flat: for each of the 1024 keys (terrain type in the upper five bits, scene
+  // type in the lower five), kUnmet, kSkipped or the position of its trigger in `result`.
+  std::array<std::uint16_t, 1024> slot_of;
+  slot_of.fill(kUnmet);
+  std::uint32_t position = 0;
+  for (const std::uint16_t code : terrain) {
+    const std::uint32_t terrain_type = quillmarsh_dat::landblock::terrain_type_of(code);
+    const std::uint32_t scene_type = quillmarsh_dat::landblock::scene_type_of(code);
+    std::uint16_t& slot = slot_of[(terrain_type << 5U) | scene_type];
+    if (slot == kUnmet) {
+      slot = open_group(terrain_type, scene_type, terrain.size() - position);
+    }
+    if (slot != kSkipped) {
+      result[slot].vertex_indices.push_back(position);
+    }
+    ++position;
   }
+
+  // The triggers were opened in the order in which their keys were first met; keys are distinct,
+  // so this order is total.
+  std::sort(result.begin(), result.end(), [](const AmbientTrigger& a, const AmbientTrigger& b) {
+    return a.terrain_type != b.terrain_type ? a.terrain_type < b.terrain_type
+                                            : a.scene_type < b.scene_type;
+  });
   return result;
 }
 
