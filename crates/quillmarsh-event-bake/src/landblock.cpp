@@ -1,16 +1,20 @@
-// Landblock bake record and its JSON Lines writer. Rules this file keeps: one pass over the four
-// lists in their fixed order, one line per trigger whatever its values; the output buffer is
-// reserved once and filled in place through one sink, with no temporary string per value; the
-// public number formatters and the writer share one code path for numbers.
+// Landblock bake record and its JSON Lines writer. Rules this file keeps: the four lists in their
+// fixed order, one line per trigger whatever its values; the output buffer is reserved once, at
+// an estimate, and filled in place through one sink, with no temporary string per value; every
+// segment's room is worked out at compile time from the pieces that write it; the public number
+// formatters and the writer share one code path for numbers.
 #include "quillmarsh_event_bake/landblock.hpp"
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/assert.hpp"
@@ -23,186 +27,239 @@ namespace quillmarsh_event_bake::landblock {
 
 namespace {
 
-using internal::JsonSink;
+using internal::Literal;
 using internal::put;
 using internal::write_f32;
 using internal::write_f64;
 using internal::write_hex8;
+using internal::write_segment;
 using internal::write_u32;
 
-// Every run of text written between one `room` and the next `commit` below stays within this bound:
-// the longest, the sky-chain line after its name, is 765 bytes with every number at its longest (a
-// double alone may take 317).
-constexpr std::size_t kSegment = JsonSink::kMaxRoom;
+// The pieces of the lines' segments (see internal::write_segment), one per form of value. Each
+// kMaxBytes counts every byte that the piece's writer may touch, which for some is more than it
+// keeps.
+
+struct Dec {
+  static constexpr std::size_t kMaxBytes = internal::kMaxU32Chars;
+  [[gnu::always_inline]] char* write(char* p) const noexcept { return write_u32(p, value); }
+  std::uint32_t value;
+};
+
+struct OptionalDec {
+  static constexpr std::size_t kMaxBytes = std::max(internal::kMaxU32Chars, sizeof "null" - 1);
+  [[gnu::always_inline]] char* write(char* p) const noexcept {
+    return value.has_value() ? write_u32(p, *value) : put(p, "null");
+  }
+  const std::optional<std::uint32_t>& value;
+};
+
+// The eight digits of an identifier; the quotes and "0x" belong to the literals around it.
+struct Hex {
+  static constexpr std::size_t kMaxBytes = 8;
+  [[gnu::always_inline]] char* write(char* p) const noexcept { return write_hex8(p, value); }
+  std::uint32_t value;
+};
+
+struct F32 {
+  static constexpr std::size_t kMaxBytes = internal::kMaxF32Chars;
+  [[gnu::always_inline]] char* write(char* p) const noexcept { return write_f32(p, value); }
+  float value;
+};
+
+struct F64 {
+  static constexpr std::size_t kMaxBytes = internal::kMaxF64Chars;
+  [[gnu::always_inline]] char* write(char* p) const noexcept { return write_f64(p, value); }
+  double value;
+};
 
 // "true" or "false", without a branch on the value, which in real data is as likely one as the
 // other: the word is stored whole (eight bytes) and the pointer moved past the letters only.
-[[gnu::always_inline]] inline char* put_bool(char* p, bool value) noexcept {
+struct Bool {
   static constexpr char kWords[2][8] = {"false", "true"};
-  std::memcpy(p, kWords[value ? 1 : 0], 8);
-  return p + (value ? 4 : 5);
-}
+  static constexpr std::size_t kMaxBytes = sizeof kWords[0];
+  [[gnu::always_inline]] char* write(char* p) const noexcept {
+    std::memcpy(p, kWords[value ? 1 : 0], kMaxBytes);
+    return p + (value ? 4 : 5);
+  }
+  bool value;
+};
 
-void write_ambient_line(JsonSink& sink, const ambient::AmbientTrigger& t) {
-  char* p = sink.room(kSegment);
-  p = put(p, R"({"source":"ambient","trigger":"terrain","terrain_type":)");
-  p = write_u32(p, t.terrain_type);
-  p = put(p, R"(,"scene_type":)");
-  p = write_u32(p, t.scene_type);
-  p = put(p, R"(,"scene_info_idx":)");
-  p = write_u32(p, t.scene_info_idx);
-  p = put(p, R"(,"stb_index":)");
-  p = write_u32(p, t.stb_index);
-  p = put(p, R"(,"stb_id":"0x)");
-  p = write_hex8(p, t.stb_id);
-  p = put(p, R"(","vertex_indices":[)");
-  sink.commit(p);
+// A comma before every element of a list but the first.
+struct CommaUnlessFirst {
+  static constexpr std::size_t kMaxBytes = 1;
+  [[gnu::always_inline]] char* write(char* p) const noexcept {
+    *p = ',';
+    return p + (first ? 0 : 1);
+  }
+  bool first;
+};
+
+// The text of a physics-script source, a fixed word of 10 or 11 letters. One of 8 letters or more
+// is copied as two overlapping words, so that its length costs no branch.
+struct SourceWord {
+  static constexpr std::size_t kMaxBytes = 16;
+  [[gnu::always_inline]] char* write(char* p) const noexcept {
+    assert(word.size() <= kMaxBytes);
+    const std::size_t size = std::min(word.size(), kMaxBytes);
+    if (size >= 8) {
+      std::memcpy(p, word.data(), 8);
+      std::memcpy(p + size - 8, word.data() + size - 8, 8);
+      return p + size;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      *p++ = word[i];
+    }
+    return p;
+  }
+  std::string_view word;
+};
+
+template <class Sink>
+void write_ambient_line(Sink& sink, const ambient::AmbientTrigger& t) {
+  write_segment(sink, Literal(R"({"source":"ambient","trigger":"terrain","terrain_type":)"),
+                Dec{t.terrain_type}, Literal(R"(,"scene_type":)"), Dec{t.scene_type},
+                Literal(R"(,"scene_info_idx":)"), Dec{t.scene_info_idx},
+                Literal(R"(,"stb_index":)"), Dec{t.stb_index}, Literal(R"(,"stb_id":"0x)"),
+                Hex{t.stb_id}, Literal(R"(","vertex_indices":[)"));
 
   // Locals, not the trigger's own fields: every character written may alias them, locals cannot.
   const std::uint32_t* const vertices = t.vertex_indices.data();
   const std::size_t vertex_count = t.vertex_indices.size();
-  constexpr std::size_t kVerticesPerRoom = kSegment / (1 + internal::kMaxU32Chars);
+  constexpr std::size_t kVerticesPerRoom = Sink::kMaxRoom / (1 + internal::kMaxU32Chars);
   for (std::size_t i = 0; i < vertex_count;) {
     const std::size_t stop = std::min(vertex_count, i + kVerticesPerRoom);
-    p = sink.room(kSegment);
+    char* p = sink.room(kVerticesPerRoom * (CommaUnlessFirst::kMaxBytes + Dec::kMaxBytes));
     for (; i < stop; ++i) {
-      *p = ',';
-      p += i == 0 ? 0 : 1;
-      p = write_u32(p, vertices[i]);
+      p = CommaUnlessFirst{i == 0}.write(p);
+      p = Dec{vertices[i]}.write(p);
     }
     sink.commit(p);
   }
 
-  p = sink.room(kSegment);
-  sink.commit(put(p, R"(],"ambient_sounds":[)"));
+  write_segment(sink, Literal(R"(],"ambient_sounds":[)"));
   const ambient::AmbientSoundRecord* const sounds = t.ambient_sounds.data();
   const std::size_t sound_count = t.ambient_sounds.size();
   for (std::size_t i = 0; i < sound_count; ++i) {
     const ambient::AmbientSoundRecord s = sounds[i];
-    p = sink.room(kSegment);
-    *p = ',';
-    p += i == 0 ? 0 : 1;
-    p = put(p, R"({"s_type":)");
-    p = write_u32(p, s.s_type);
-    p = put(p, R"(,"volume":)");
-    p = write_f32(p, s.volume);
-    p = put(p, R"(,"base_chance":)");
-    p = write_f32(p, s.base_chance);
-    p = put(p, R"(,"min_rate":)");
-    p = write_f32(p, s.min_rate);
-    p = put(p, R"(,"max_rate":)");
-    p = write_f32(p, s.max_rate);
-    p = put(p, R"(,"continuous":)");
-    p = put_bool(p, s.continuous);
-    sink.commit(put(p, "}"));
+    write_segment(sink, CommaUnlessFirst{i == 0}, Literal(R"({"s_type":)"), Dec{s.s_type},
+                  Literal(R"(,"volume":)"), F32{s.volume}, Literal(R"(,"base_chance":)"),
+                  F32{s.base_chance}, Literal(R"(,"min_rate":)"), F32{s.min_rate},
+                  Literal(R"(,"max_rate":)"), F32{s.max_rate}, Literal(R"(,"continuous":)"),
+                  Bool{s.continuous}, Literal("}"));
   }
-  p = sink.room(kSegment);
-  sink.commit(put(p, "]}\n"));
+  write_segment(sink, Literal("]}\n"));
 }
 
-void write_anim_sound_line(JsonSink& sink, const anim_sound::AnimSoundTrigger& t) {
-  char* p = sink.room(kSegment);
-  p = put(p, R"({"source":"animation_sound","trigger":"animation_sound","csetup_id":"0x)");
-  p = write_hex8(p, t.csetup_id);
-  p = put(p, R"(","motion_table_id":"0x)");
-  p = write_hex8(p, t.motion_table_id);
-  p = put(p, R"(","motion_key":"0x)");
-  p = write_hex8(p, t.motion_key);
-  p = put(p, R"(","motion_kind":)");
-  p = write_u32(p, t.motion_kind);
-  p = put(p, R"(,"link_outer_key":)");
-  p = t.link_outer_key.has_value() ? write_u32(p, *t.link_outer_key) : put(p, "null");
-  p = put(p, R"(,"is_default_stance":)");
-  p = put_bool(p, t.is_default_stance);
-  p = put(p, R"(,"animation_did":"0x)");
-  p = write_hex8(p, t.animation_did);
-  p = put(p, R"(","hook_frame":)");
-  p = write_u32(p, t.hook_frame);
-  p = put(p, R"(,"hook_type":)");
-  p = write_u32(p, t.hook_type);
-  p = put(p, R"(,"sound_id":)");
-  p = write_u32(p, t.sound_id);
-  p = put(p, R"(,"priority":)");
-  p = write_f32(p, t.priority);
-  p = put(p, R"(,"probability":)");
-  p = write_f32(p, t.probability);
-  p = put(p, R"(,"volume":)");
-  p = write_f32(p, t.volume);
-  sink.commit(put(p, "}\n"));
+template <class Sink>
+void write_anim_sound_line(Sink& sink, const anim_sound::AnimSoundTrigger& t) {
+  write_segment(
+      sink, Literal(R"({"source":"animation_sound","trigger":"animation_sound","csetup_id":"0x)"),
+      Hex{t.csetup_id}, Literal(R"(","motion_table_id":"0x)"), Hex{t.motion_table_id},
+      Literal(R"(","motion_key":"0x)"), Hex{t.motion_key}, Literal(R"(","motion_kind":)"),
+      Dec{t.motion_kind}, Literal(R"(,"link_outer_key":)"), OptionalDec{t.link_outer_key},
+      Literal(R"(,"is_default_stance":)"), Bool{t.is_default_stance},
+      Literal(R"(,"animation_did":"0x)"), Hex{t.animation_did}, Literal(R"(","hook_frame":)"),
+      Dec{t.hook_frame}, Literal(R"(,"hook_type":)"), Dec{t.hook_type}, Literal(R"(,"sound_id":)"),
+      Dec{t.sound_id}, Literal(R"(,"priority":)"), F32{t.priority}, Literal(R"(,"probability":)"),
+      F32{t.probability}, Literal(R"(,"volume":)"), F32{t.volume}, Literal("}\n"));
 }
 
-void write_particle_line(JsonSink& sink, const particle::PhysicsScriptParticleTrigger& t) {
-  char* p = sink.room(kSegment);
-  p = put(p, R"({"source":"physics_script_particle","trigger":"physics_script_particle",)"
-             R"("default_script_id":"0x)");
-  p = write_hex8(p, t.default_script_id);
-  p = put(p, R"(","start_time_s":)");
-  p = write_f64(p, t.start_time_s);
-  p = put(p, R"(,"emitter_id":"0x)");
-  p = write_hex8(p, t.emitter_id);
-  p = put(p, R"(","part_index":)");
-  p = write_u32(p, t.part_index);
-  p = put(p, R"(,"blocking":)");
-  p = put_bool(p, t.blocking);
-  sink.commit(put(p, R"(,"anchor":"entity_origin"})"
-                     "\n"));
+template <class Sink>
+void write_particle_line(Sink& sink, const particle::PhysicsScriptParticleTrigger& t) {
+  write_segment(
+      sink,
+      Literal(R"({"source":"physics_script_particle","trigger":"physics_script_particle",)"
+              R"("default_script_id":"0x)"),
+      Hex{t.default_script_id}, Literal(R"(","start_time_s":)"), F64{t.start_time_s},
+      Literal(R"(,"emitter_id":"0x)"), Hex{t.emitter_id}, Literal(R"(","part_index":)"),
+      Dec{t.part_index}, Literal(R"(,"blocking":)"), Bool{t.blocking},
+      Literal(R"(,"anchor":"entity_origin"})"
+              "\n"));
 }
 
-void write_sky_chain_line(JsonSink& sink, const sky_chain::SkyParticleTrigger& t) {
-  char* p = sink.room(kSegment);
-  p = put(p, R"({"source":"sky_chain","trigger":"time_of_day","day_group_idx":)");
-  p = write_u32(p, t.day_group_idx);
-  sink.commit(put(p, R"(,"day_group_name":")"));
+template <class Sink>
+void write_sky_chain_line(Sink& sink, const sky_chain::SkyParticleTrigger& t) {
+  write_segment(sink, Literal(R"({"source":"sky_chain","trigger":"time_of_day","day_group_idx":)"),
+                Dec{t.day_group_idx}, Literal(R"(,"day_group_name":")"));
   internal::append_json_string_contents(sink, t.day_group_name);
-
-  p = sink.room(kSegment);
-  p = put(p, R"(","day_group_chance":)");
-  p = write_f32(p, t.day_group_chance);
-  p = put(p, R"(,"active_fraction_start":)");
-  p = write_f32(p, t.active_fraction_start);
-  p = put(p, R"(,"active_fraction_end":)");
-  p = write_f32(p, t.active_fraction_end);
-  p = put(p, R"(,"sky_object_idx":)");
-  p = write_u32(p, t.sky_object_idx);
-  p = put(p, R"(,"sky_object_id":"0x)");
-  p = write_hex8(p, t.sky_object_id);
-  p = put(p, R"(","physics_script_id":"0x)");
-  p = write_hex8(p, t.physics_script_id);
-  p = put(p, R"(","physics_script_source":")");
-  // A fixed word of 10 or 11 letters: copied as two overlapping words when it has 8 or more, so
-  // that its length costs no branch.
-  const std::string_view source = sky_chain::as_str(t.physics_script_source);
-  if (source.size() >= 8) {
-    std::memcpy(p, source.data(), 8);
-    std::memcpy(p + source.size() - 8, source.data() + source.size() - 8, 8);
-    p += source.size();
-  } else {
-    for (const char c : source) {
-      *p++ = c;
-    }
-  }
-  p = put(p, R"(","hook_idx":)");
-  p = write_u32(p, t.hook_idx);
-  p = put(p, R"(,"start_time_s":)");
-  p = write_f64(p, t.start_time_s);
-  p = put(p, R"(,"emitter_id":"0x)");
-  p = write_hex8(p, t.emitter_id);
-  p = put(p, R"(","blocking":)");
-  p = put_bool(p, t.blocking);
-  sink.commit(put(p, R"(,"anchor":"sky_cell_origin"})"
-                     "\n"));
+  write_segment(sink, Literal(R"(","day_group_chance":)"), F32{t.day_group_chance},
+                Literal(R"(,"active_fraction_start":)"), F32{t.active_fraction_start},
+                Literal(R"(,"active_fraction_end":)"), F32{t.active_fraction_end},
+                Literal(R"(,"sky_object_idx":)"), Dec{t.sky_object_idx},
+                Literal(R"(,"sky_object_id":"0x)"), Hex{t.sky_object_id},
+                Literal(R"(","physics_script_id":"0x)"), Hex{t.physics_script_id},
+                Literal(R"(","physics_script_source":")"),
+                SourceWord{sky_chain::as_str(t.physics_script_source)}, Literal(R"(","hook_idx":)"),
+                Dec{t.hook_idx}, Literal(R"(,"start_time_s":)"), F64{t.start_time_s},
+                Literal(R"(,"emitter_id":"0x)"), Hex{t.emitter_id}, Literal(R"(","blocking":)"),
+                Bool{t.blocking},
+                Literal(R"(,"anchor":"sky_cell_origin"})"
+                        "\n"));
 }
 
-// A little above the buffer's final length for ordinary values (a few digits before the point), so
-// that the buffer is allocated once: falling short by a single byte would reallocate and copy it
-// all. Only records of unusually long numbers or names grow it once more.
+// Writes the record's lines, counted across the four lists in their order, from line `first` on,
+// ending each with `end_line`. Stops at the first line that the sink refuses; `line` is then its
+// number and `start` the bytes written before it.
+template <class Sink>
+class LineWriter {
+ public:
+  LineWriter(Sink& sink, std::size_t first) noexcept : sink_(sink), skip_(first) {}
+
+  // Whether every line of the four lists got into the sink.
+  bool write(const LandblockEventBake& bake) {
+    return list<&write_ambient_line<Sink>>(bake.ambient_triggers) &&
+           list<&write_anim_sound_line<Sink>>(bake.anim_sound_triggers) &&
+           list<&write_particle_line<Sink>>(bake.particle_triggers) &&
+           list<&write_sky_chain_line<Sink>>(bake.sky_chain_triggers);
+  }
+
+  std::size_t line = 0;
+  std::size_t start = 0;
+
+ private:
+  template <auto WriteLine, class Trigger>
+  bool list(const std::vector<Trigger>& triggers) {
+    const std::size_t count = triggers.size();
+    if (skip_ >= count) {
+      skip_ -= count;
+      line += count;
+      return true;
+    }
+    for (std::size_t i = std::exchange(skip_, 0); i < count; ++i) {
+      start = sink_.size();
+      WriteLine(sink_, triggers[i]);
+      if (!sink_.end_line()) {
+        line += i;
+        return false;
+      }
+    }
+    line += count;
+    return true;
+  }
+
+  Sink& sink_;
+  std::size_t skip_;
+};
+
+// The exact length of the text of the lines from line `first` on.
+std::size_t counted_bytes(const LandblockEventBake& bake, std::size_t first) {
+  internal::CountingSink counter;
+  LineWriter<internal::CountingSink>(counter, first).write(bake);
+  return counter.size();
+}
+
+// The length of the text when every number is of ordinary length: a few digits before the point,
+// positions below 100. Per line that is the line's fixed text and its values at their ordinary
+// length, which is at most a tenth above their shortest, so that the estimate neither falls short
+// for ordinary records nor leaves much spare for any record. Longer numbers or names make it fall
+// short, and the writer then measures the rest exactly.
 std::size_t estimated_bytes(const LandblockEventBake& bake) noexcept {
-  std::size_t bytes = 360 * bake.anim_sound_triggers.size() + 230 * bake.particle_triggers.size();
+  std::size_t bytes = 360 * bake.anim_sound_triggers.size() + 222 * bake.particle_triggers.size();
   for (const ambient::AmbientTrigger& t : bake.ambient_triggers) {
-    bytes += 185 + 4 * t.vertex_indices.size() + 125 * t.ambient_sounds.size();
+    bytes += 180 + 3 * t.vertex_indices.size() + 122 * t.ambient_sounds.size();
   }
   for (const sky_chain::SkyParticleTrigger& t : bake.sky_chain_triggers) {
-    bytes += 430 + t.day_group_name.size() + t.day_group_name.size() / 4;
+    bytes += 412 + t.day_group_name.size();
   }
   return bytes;
 }
@@ -214,24 +271,35 @@ std::size_t total_events(const LandblockEventBake& bake) noexcept {
          bake.particle_triggers.size() + bake.sky_chain_triggers.size();
 }
 
+// The buffer is reserved at the estimate and never grows in the sink. When a line does not fit,
+// the rest from that line on is measured exactly and the text moves to a buffer of exactly the
+// final length: the text so far is copied there when the old buffer is small beside the new one,
+// and written again otherwise, so that the two buffers together never hold more than 1.75 times
+// the final length.
 std::vector<std::uint8_t> to_jsonl_bytes(const LandblockEventBake& bake) {
   std::vector<std::uint8_t> out;
   out.reserve(estimated_bytes(bake));
-  JsonSink sink(out);
-  for (const ambient::AmbientTrigger& t : bake.ambient_triggers) {
-    write_ambient_line(sink, t);
+  std::size_t first = 0;
+  for (;;) {
+    internal::JsonSink sink(out);
+    LineWriter<internal::JsonSink> writer(sink, first);
+    if (writer.write(bake)) {
+      sink.finish();
+      return out;
+    }
+    const std::size_t total = writer.start + counted_bytes(bake, writer.line);
+    if (4 * out.capacity() <= 3 * total) {
+      std::vector<std::uint8_t> exact;
+      exact.reserve(total);
+      exact.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(writer.start));
+      out = std::move(exact);
+      first = writer.line;
+    } else {
+      out = std::vector<std::uint8_t>();
+      out.reserve(total);
+      first = 0;
+    }
   }
-  for (const anim_sound::AnimSoundTrigger& t : bake.anim_sound_triggers) {
-    write_anim_sound_line(sink, t);
-  }
-  for (const particle::PhysicsScriptParticleTrigger& t : bake.particle_triggers) {
-    write_particle_line(sink, t);
-  }
-  for (const sky_chain::SkyParticleTrigger& t : bake.sky_chain_triggers) {
-    write_sky_chain_line(sink, t);
-  }
-  sink.finish();
-  return out;
 }
 
 // A value below 2^23 in magnitude, the usual case, is written straight into the string, which

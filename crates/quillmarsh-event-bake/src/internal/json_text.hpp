@@ -1,13 +1,15 @@
-// Internal: JSON Lines text other than numbers: a sink that appends to one growing byte buffer,
-// identifiers in hexadecimal, and string values escaped as JSON requires and made well-formed
-// UTF-8.
+// Internal: JSON Lines text other than numbers: a sink that appends to a byte buffer within its
+// capacity and one that only counts, segments whose room is known at compile time, identifiers in
+// hexadecimal, and string values escaped as JSON requires and made well-formed UTF-8.
 //
 // Rules this file keeps: text is written straight into the output buffer, so no value makes a
-// temporary string; a string value that is well-formed UTF-8 and holds no quote, backslash or
-// control character is copied byte for byte.
+// temporary string; both sinks see the same calls, so what one counts the other writes; a string
+// value that is well-formed UTF-8 and holds no quote, backslash or control character is copied
+// byte for byte.
 #ifndef QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
 #define QUILLMARSH_EVENT_BAKE_INTERNAL_JSON_TEXT_HPP_
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -18,18 +20,24 @@
 
 namespace quillmarsh_event_bake::internal {
 
-// Appends text to a byte buffer, writing straight into the buffer's own storage. A writer asks
-// `room` for space for at most the bytes it is about to write, writes them through the returned
-// pointer and hands the pointer past them to `commit`. The buffer is lengthened ahead of the text
-// in blocks of kBlockBytes, small enough that the zero-fill of each stays in cache for the text
-// that overwrites it, and cut to the bytes written at `finish`. Debug builds check every `commit`
-// against the room it was given.
+// Appends text to a byte buffer within the capacity reserved for it, writing straight into the
+// buffer's own storage. A writer asks `room` for space for at most the bytes it is about to write,
+// writes them through the returned pointer and hands the pointer past them to `commit`.
+//
+// The buffer is lengthened ahead of the text in blocks of kBlockBytes, small enough that the
+// zero-fill of each stays in cache for the text that overwrites it. Once less than a room's worth
+// is left before the capacity, rooms come from a stage of the sink's own instead, and the staged
+// text is moved into the buffer when it fits, so that the text may use the capacity to its last
+// byte. Text that does not fit is dropped, and `end_line` reports it: the caller ends each line
+// with it and, on false, writes that line and the rest again into a buffer of the size they need.
+// The sink never reallocates the buffer. Debug builds check every `commit` against its room.
 class JsonSink {
  public:
   static constexpr std::size_t kBlockBytes = 32768;
   // The most that one `room` call may ask for.
   static constexpr std::size_t kMaxRoom = 1024;
 
+  // Appends after the text that `out` already holds, within its capacity.
   explicit JsonSink(std::vector<std::uint8_t>& out) noexcept
       : out_(out), used_(out.size()), limit_(out.size()) {}
   JsonSink(const JsonSink&) = delete;
@@ -37,13 +45,11 @@ class JsonSink {
 
   [[nodiscard, gnu::always_inline]] char* room(std::size_t bytes) {
     assert(bytes <= kMaxRoom);
-    if (limit_ - used_ < bytes) {
-      lengthen();
-    }
+    char* const p = limit_ - used_ < bytes ? make_room(bytes) : base_ + used_;
 #ifndef NDEBUG
     granted_ = used_ + bytes;
 #endif
-    return base_ + used_;
+    return p;
   }
 
   [[gnu::always_inline]] void commit(const char* end) noexcept {
@@ -51,28 +57,83 @@ class JsonSink {
     assert(used_ <= granted_);  // a writer wrote more than it asked room for
   }
 
-  void finish() { out_.resize(used_); }
+  // The bytes of text written so far, or more than the capacity once text has been dropped.
+  [[nodiscard]] std::size_t size() const noexcept { return moved_ + used_; }
+
+  // Ends a line: whether all of its text, and all before it, is in the buffer or on its way there.
+  [[nodiscard, gnu::always_inline]] bool end_line() { return base_ != stage_ || move_staged(); }
+
+  // Cuts the buffer to the text. Only after a line that `end_line` accepted, which left nothing
+  // staged.
+  void finish() {
+    if (base_ != stage_) {
+      out_.resize(used_);
+    }
+  }
 
  private:
-  // Lengthens the buffer by one block, or by less when that still leaves kMaxRoom and stays within
-  // the capacity: within the capacity this only zero-fills the new bytes, while going past it
-  // would move all the text to a larger allocation.
-  [[gnu::noinline]] void lengthen() {
-    const std::size_t capacity = out_.capacity();
-    std::size_t length = limit_ + kBlockBytes;
-    if (length > capacity && capacity - used_ >= kMaxRoom) {
-      length = capacity;
+  // Lengthens the buffer by a block, within the capacity, when that leaves `bytes` of room;
+  // otherwise starts or continues staging, first moving what is staged into the buffer.
+  [[gnu::noinline]] char* make_room(std::size_t bytes) {
+    if (base_ != stage_) {
+      const std::size_t capacity = out_.capacity();
+      if (capacity - used_ >= bytes) {
+        out_.resize(std::min(capacity, used_ + kBlockBytes));
+        limit_ = out_.size();
+        base_ = reinterpret_cast<char*>(out_.data());
+        return base_ + used_;
+      }
+      out_.resize(used_);
+      moved_ = used_;
+      used_ = 0;
+      base_ = stage_;
+      limit_ = sizeof stage_;
+      return stage_;
     }
-    out_.resize(length);
-    limit_ = out_.size();
-    base_ = reinterpret_cast<char*>(out_.data());
+    move_staged();
+    return stage_;
+  }
+
+  // Moves the staged text into the buffer when it fits; drops it otherwise, for good.
+  [[gnu::noinline]] bool move_staged() {
+    const bool fits = moved_ <= out_.capacity() && out_.capacity() - moved_ >= used_;
+    if (fits) {
+      out_.insert(out_.end(), stage_, stage_ + used_);
+      moved_ += used_;
+    } else {
+      moved_ = out_.capacity() + 1;  // no later text fits either: the line must be written again
+    }
+    used_ = 0;
+    return fits;
   }
 
   std::vector<std::uint8_t>& out_;
-  char* base_ = reinterpret_cast<char*>(out_.data());
-  std::size_t used_;   // bytes of text in the buffer
-  std::size_t limit_;  // the buffer's length: text, then room not yet written
+  char* base_ = reinterpret_cast<char*>(out_.data());  // the buffer's storage, or the stage
+  std::size_t used_;                                   // bytes of text at base_
+  std::size_t limit_;      // bytes that may be written at base_: text, then room not yet written
+  std::size_t moved_ = 0;  // while staging, bytes of text in the buffer
   [[maybe_unused]] std::size_t granted_ = 0;  // set and checked in debug builds only
+  char stage_[kMaxRoom];
+};
+
+// Counts the bytes that a writer would write, for the same calls, without keeping them.
+class CountingSink {
+ public:
+  static constexpr std::size_t kMaxRoom = JsonSink::kMaxRoom;
+
+  [[nodiscard, gnu::always_inline]] char* room([[maybe_unused]] std::size_t bytes) noexcept {
+    assert(bytes <= kMaxRoom);
+    return scratch_;
+  }
+  [[gnu::always_inline]] void commit(const char* end) noexcept {
+    bytes_ += static_cast<std::size_t>(end - scratch_);
+  }
+  [[nodiscard]] std::size_t size() const noexcept { return bytes_; }
+  [[nodiscard]] static constexpr bool end_line() noexcept { return true; }
+
+ private:
+  std::size_t bytes_ = 0;
+  char scratch_[kMaxRoom];
 };
 
 // Copies a string literal's characters, without its terminating zero.
@@ -81,6 +142,28 @@ template <std::size_t N>
   std::memcpy(p, text, N - 1);
   return p + (N - 1);
 }
+
+// A segment of text is written as a list of pieces, each of which knows the most bytes it may
+// touch, so that the room a segment asks for, and the check that it fits the sink, are worked out
+// at compile time from the same pieces that write it. A piece has `kMaxBytes` and
+// `char* write(char*) const`.
+template <class Sink, class... Pieces>
+[[gnu::always_inline]] inline void write_segment(Sink& sink, const Pieces&... pieces) {
+  constexpr std::size_t kBytes = (Pieces::kMaxBytes + ...);
+  static_assert(kBytes <= Sink::kMaxRoom, "a segment must fit one room");
+  char* p = sink.room(kBytes);
+  ((p = pieces.write(p)), ...);
+  sink.commit(p);
+}
+
+// A string literal's characters, without its terminating zero.
+template <std::size_t N>
+struct Literal {
+  static constexpr std::size_t kMaxBytes = N - 1;
+  constexpr explicit Literal(const char (&literal)[N]) noexcept : text(literal) {}
+  [[gnu::always_inline]] char* write(char* p) const noexcept { return put(p, text); }
+  const char (&text)[N];
+};
 
 // Eight upper-case hexadecimal digits of `value`, leading zeros included.
 [[gnu::always_inline]] inline char* write_hex8(char* p, std::uint32_t value) noexcept {
@@ -207,11 +290,12 @@ inline char* write_escape(char* p, unsigned char byte) noexcept {
 // quote are escaped, the control characters below U+0020 take their short escape (\b \t \n \f \r)
 // or \u00XX with lower-case hexadecimal digits, and each maximal subpart of an ill-formed UTF-8
 // sequence becomes U+FFFD. Everything else is copied byte for byte.
-inline void append_json_string_contents(JsonSink& sink, std::string_view text) {
+template <class Sink>
+void append_json_string_contents(Sink& sink, std::string_view text) {
   // No input byte becomes more than 6 output bytes, and one step reads at most 8 input bytes, so a
   // slice of kSlice input bytes, overrun by one step, fits one `room`.
   constexpr std::size_t kSlice = 128;
-  static_assert(6 * (kSlice + 8) <= JsonSink::kMaxRoom);
+  static_assert(6 * (kSlice + 8) <= Sink::kMaxRoom);
   const char* in = text.data();
   const std::size_t size = text.size();
   const char* const end = in + size;
@@ -247,7 +331,7 @@ inline void append_json_string_contents(JsonSink& sink, std::string_view text) {
   while (in != end) {
     const char* const slice_end =
         end - in > static_cast<std::ptrdiff_t>(kSlice) ? in + kSlice : end;
-    char* p = sink.room(JsonSink::kMaxRoom);
+    char* p = sink.room(Sink::kMaxRoom);
     while (in < slice_end) {
       if (end - in >= 8) {
         std::uint64_t word = 0;
