@@ -272,10 +272,9 @@ std::size_t total_events(const LandblockEventBake& bake) noexcept {
 }
 
 // The buffer is reserved at the estimate and never grows in the sink. When a line does not fit,
-// the rest from that line on is measured exactly and the text moves to a buffer of exactly the
-// final length: the text so far is copied there when the old buffer is small beside the new one,
-// and written again otherwise, so that the two buffers together never hold more than 1.75 times
-// the final length.
+// the rest from that line on is counted exactly and the text so far is copied into a buffer of
+// exactly the final length. The old buffer is always smaller than the final length, so the two
+// together hold less than twice the output.
 std::vector<std::uint8_t> to_jsonl_bytes(const LandblockEventBake& bake) {
   std::vector<std::uint8_t> out;
   out.reserve(estimated_bytes(bake));
@@ -287,18 +286,11 @@ std::vector<std::uint8_t> to_jsonl_bytes(const LandblockEventBake& bake) {
       sink.finish();
       return out;
     }
-    const std::size_t total = writer.start + counted_bytes(bake, writer.line);
-    if (4 * out.capacity() <= 3 * total) {
-      std::vector<std::uint8_t> exact;
-      exact.reserve(total);
-      exact.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(writer.start));
-      out = std::move(exact);
-      first = writer.line;
-    } else {
-      out = std::vector<std::uint8_t>();
-      out.reserve(total);
-      first = 0;
-    }
+    std::vector<std::uint8_t> exact;
+    exact.reserve(writer.start + counted_bytes(bake, writer.line));
+    exact.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(writer.start));
+    out = std::move(exact);
+    first = writer.line;
   }
 }
 
