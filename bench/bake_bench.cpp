@@ -27,7 +27,6 @@ namespace animation = quillmarsh_dat::file_type::animation;
 // last-level cache, and twelve times that (about 70 MB), which it copies through main memory.
 constexpr std::int64_t kTriggersPerKind = 4096;
 constexpr std::int64_t kTriggersPerKindOutOfCache = 12 * kTriggersPerKind;
-constexpr std::uint32_t kWorldSide = 256;  // 65,536 landblocks
 
 void BM_to_jsonl_bytes_large_record(benchmark::State& state) {
   const auto bake = large_bake(static_cast<std::size_t>(state.range(0)));
@@ -145,24 +144,6 @@ void BM_bake_anim_sound_manifest(benchmark::State& state) {
 }
 BENCHMARK(BM_bake_anim_sound_manifest)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-struct World {
-  quillmarsh_dat::file_type::region::Region region = bench_region();
-  std::vector<std::vector<std::uint16_t>> terrain;
-  World() {
-    terrain.reserve(kWorldSide * kWorldSide);
-    for (std::uint32_t y = 0; y < kWorldSide; ++y) {
-      for (std::uint32_t x = 0; x < kWorldSide; ++x) {
-        terrain.push_back(landblock_terrain(x, y));
-      }
-    }
-  }
-};
-
-const World& world() {
-  static const World w;  // built once, outside every timed region
-  return w;
-}
-
 // Bakes and writes the landblocks first, first + step, ...; returns the bytes written.
 std::size_t bake_world_slice(const World& w, std::size_t first, std::size_t step) {
   std::size_t bytes = 0;
@@ -178,7 +159,7 @@ std::size_t bake_world_slice(const World& w, std::size_t first, std::size_t step
 }
 
 void BM_whole_world_ambient_and_write(benchmark::State& state) {
-  const World& w = world();
+  const World& w = bench_world();
   std::size_t bytes = 0;
   for (auto _ : state) {
     bytes = bake_world_slice(w, 0, 1);
@@ -190,7 +171,7 @@ BENCHMARK(BM_whole_world_ambient_and_write)->Unit(benchmark::kMillisecond);
 
 // The same world split over every hardware thread, as a pipeline would run it.
 void BM_whole_world_ambient_and_write_all_threads(benchmark::State& state) {
-  const World& w = world();
+  const World& w = bench_world();
   const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
   std::size_t bytes = 0;
   for (auto _ : state) {

@@ -118,6 +118,20 @@ std::vector<std::uint16_t> landblock_terrain(std::uint32_t x, std::uint32_t y) {
   return codes;
 }
 
+const World& bench_world() {
+  static const World w = [] {
+    World built{.region = bench_region(), .terrain = {}};
+    built.terrain.reserve(std::size_t{kWorldSide} * kWorldSide);
+    for (std::uint32_t y = 0; y < kWorldSide; ++y) {
+      for (std::uint32_t x = 0; x < kWorldSide; ++x) {
+        built.terrain.push_back(landblock_terrain(x, y));
+      }
+    }
+    return built;
+  }();
+  return w;
+}
+
 MotionWorld bench_motion_world(std::size_t entries) {
   Rng rng(0xA0A0);
   MotionWorld w;
@@ -247,6 +261,46 @@ qeb::landblock::LandblockEventBake large_bake(std::size_t per_kind) {
         .emitter_id = 0x32000000U + rng.below(0x10000),
         .blocking = rng.below(4) == 0,
     });
+  }
+  return bake;
+}
+
+qeb::landblock::LandblockEventBake long_number_bake(std::size_t per_kind) {
+  qeb::landblock::LandblockEventBake bake = large_bake(per_kind);
+  const auto widen = [](float& value) { value = 1.0e30F * (1.0F + value); };
+  for (qeb::ambient::AmbientTrigger& t : bake.ambient_triggers) {
+    for (std::uint32_t& v : t.vertex_indices) {
+      v += 4'000'000'000U;
+    }
+    for (qeb::ambient::AmbientSoundRecord& s : t.ambient_sounds) {
+      widen(s.volume);
+      widen(s.base_chance);
+      widen(s.min_rate);
+      widen(s.max_rate);
+    }
+  }
+  for (qeb::anim_sound::AnimSoundTrigger& t : bake.anim_sound_triggers) {
+    widen(t.priority);
+    widen(t.probability);
+    widen(t.volume);
+  }
+  for (qeb::sky_chain::SkyParticleTrigger& t : bake.sky_chain_triggers) {
+    widen(t.day_group_chance);
+    widen(t.active_fraction_start);
+    widen(t.active_fraction_end);
+  }
+  return bake;
+}
+
+qeb::landblock::LandblockEventBake long_name_bake(std::size_t per_kind) {
+  qeb::landblock::LandblockEventBake bake = large_bake(per_kind);
+  for (qeb::sky_chain::SkyParticleTrigger& t : bake.sky_chain_triggers) {
+    std::string name;
+    while (name.size() < 2000) {
+      name += t.day_group_name;
+      name += name.size() % 7 == 0 ? " \\ " : " ";
+    }
+    t.day_group_name = std::move(name);
   }
   return bake;
 }

@@ -58,7 +58,16 @@ quillmarsh_dat::file_type::region::Region bench_region();
 
 // The 81 terrain codes of landblock (x, y) of a world of 256 by 256 landblocks: terrain types in
 // patches that run across landblock borders, a few scene types, the unused bits set at random.
+inline constexpr std::uint32_t kWorldSide = 256;
 std::vector<std::uint16_t> landblock_terrain(std::uint32_t x, std::uint32_t y);
+
+// The bench region and the terrain of all 65,536 landblocks of that world, row by row; built once,
+// on first use.
+struct World {
+  quillmarsh_dat::file_type::region::Region region;
+  std::vector<std::vector<std::uint16_t>> terrain;
+};
+const World& bench_world();
 
 // A motion table of `entries` entries (about 60% cycles, 20% modifiers, 20% links under 8 outer
 // keys), each with 1 to 3 references into `animations`, which holds 200 animations of 10 to 40
@@ -71,6 +80,13 @@ MotionWorld bench_motion_world(std::size_t entries);
 
 // A bake record with `per_kind` triggers of each of the four kinds and plausible values.
 quillmarsh_event_bake::landblock::LandblockEventBake large_bake(std::size_t per_kind);
+
+// The same record with long numbers: ten-digit vertex indices and 32-bit floats near 1e30 (the
+// flag `continuous` is left as it was).
+quillmarsh_event_bake::landblock::LandblockEventBake long_number_bake(std::size_t per_kind);
+
+// The same record with day group names of about 2 KB, a few quotes and backslashes among them.
+quillmarsh_event_bake::landblock::LandblockEventBake long_name_bake(std::size_t per_kind);
 
 }  // namespace quillmarsh_bench
 
