@@ -37,12 +37,13 @@ using internal::write_u32;
 
 // The pieces of the lines' segments (see internal::write_segment), one per form of value. Each
 // kMaxBytes counts every byte that the piece's writer may touch, which for some is more than it
-// keeps.
+// keeps. A piece refers to its value, so that each value is read as it is written, as a
+// hand-written sequence would, rather than all of them held at once before the first.
 
 struct Dec {
   static constexpr std::size_t kMaxBytes = internal::kMaxU32Chars;
   [[gnu::always_inline]] char* write(char* p) const noexcept { return write_u32(p, value); }
-  std::uint32_t value;
+  const std::uint32_t& value;
 };
 
 struct OptionalDec {
@@ -57,19 +58,19 @@ struct OptionalDec {
 struct Hex {
   static constexpr std::size_t kMaxBytes = 8;
   [[gnu::always_inline]] char* write(char* p) const noexcept { return write_hex8(p, value); }
-  std::uint32_t value;
+  const std::uint32_t& value;
 };
 
 struct F32 {
   static constexpr std::size_t kMaxBytes = internal::kMaxF32Chars;
   [[gnu::always_inline]] char* write(char* p) const noexcept { return write_f32(p, value); }
-  float value;
+  const float& value;
 };
 
 struct F64 {
   static constexpr std::size_t kMaxBytes = internal::kMaxF64Chars;
   [[gnu::always_inline]] char* write(char* p) const noexcept { return write_f64(p, value); }
-  double value;
+  const double& value;
 };
 
 // "true" or "false", without a branch on the value, which in real data is as likely one as the
@@ -81,7 +82,7 @@ struct Bool {
     std::memcpy(p, kWords[value ? 1 : 0], kMaxBytes);
     return p + (value ? 4 : 5);
   }
-  bool value;
+  const bool& value;
 };
 
 // A comma before every element of a list but the first.
