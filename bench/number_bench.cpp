@@ -14,7 +14,11 @@
 namespace quillmarsh_bench {
 namespace {
 
-void BM_fmt_f32(benchmark::State& state, Magnitude magnitude) {
+// Each loop starts on a cache line of its own, so that its timing does not move with the layout of
+// the code around it (a change elsewhere in the binary once moved these loops by 16 bytes and their
+// times by 3%).
+
+[[gnu::aligned(64)]] void BM_fmt_f32(benchmark::State& state, Magnitude magnitude) {
   const std::vector<float> values = floats_of(magnitude);
   std::size_t i = 0;
   for (auto _ : state) {
@@ -24,7 +28,7 @@ void BM_fmt_f32(benchmark::State& state, Magnitude magnitude) {
   }
 }
 
-void BM_to_chars_fixed6(benchmark::State& state, Magnitude magnitude) {
+[[gnu::aligned(64)]] void BM_to_chars_fixed6(benchmark::State& state, Magnitude magnitude) {
   const std::vector<float> values = floats_of(magnitude);
   char buf[64];
   std::size_t i = 0;
@@ -37,7 +41,7 @@ void BM_to_chars_fixed6(benchmark::State& state, Magnitude magnitude) {
   }
 }
 
-void BM_snprintf_6f(benchmark::State& state, Magnitude magnitude) {
+[[gnu::aligned(64)]] void BM_snprintf_6f(benchmark::State& state, Magnitude magnitude) {
   const std::vector<float> values = floats_of(magnitude);
   char buf[64];
   std::size_t i = 0;
