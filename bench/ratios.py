@@ -64,11 +64,7 @@ def ratio(a, b, digits=2):
     return f"{a / b:.{digits}f}" if a is not None and b else "–"
 
 
-def main():
-    after = load(sys.argv[1])
-    before = load(sys.argv[2]) if len(sys.argv) > 2 else None
-    t = Tables(after, before)
-
+def number_table(t):
     t.head(["floats", "fmt_f32", "std::to_chars fixed 6", "snprintf %.6f", "fmt_f32 / to_chars",
             "fmt_f32 / snprintf"], ["fmt_f32 before", "after / before"])
     for key, label in CLASSES:
@@ -79,9 +75,11 @@ def main():
               [f"{fb:.1f} ns" if fb else "–", ratio(f, fb)])
     print()
 
+
+def record_table(t):
     t.head(["record", "output", "to_jsonl_bytes", "memcpy, reused buffer", "ratio",
             "memcpy, new buffer", "ratio"], ["to_jsonl_bytes before", "after / before (time)"])
-    for name, r in after.items():
+    for name, r in t.after.items():
         if not name.startswith("BM_to_jsonl_bytes_large_record/"):
             continue
         arg = name.rsplit("/", 1)[1]
@@ -94,15 +92,17 @@ def main():
               [f"{wb / 1e9:.2f} GB/s" if wb else "–", ratio(wb, w)])
     print()
 
+
+def shape_table(t):
     t.head(["writer, per record", "output", "time", "throughput", "capacity per byte",
             "peak heap per byte"],
            ["time before", "after / before", "capacity per byte before", "peak heap per byte before"])
     for key, label in SHAPES:
         name = f"BM_to_jsonl_bytes_shape/{key}"
-        if name not in after:
+        if name not in t.after:
             continue
-        r = after[name]
-        b = before.get(name) if before else None
+        r = t.after[name]
+        b = t.before.get(name) if t.before else None
         t.row([label, f"{r['output_bytes'] / 1e3:.1f} kB", fmt_time(ns(r)),
                f"{r['bytes_per_second'] / 1e9:.2f} GB/s", f"{r['capacity_per_byte']:.3f}",
                f"{r['peak_heap_per_byte']:.2f}"],
@@ -111,6 +111,8 @@ def main():
                f"{b['peak_heap_per_byte']:.2f}" if b else "–"])
     print()
 
+
+def world_table(t):
     t.head(["whole world, 65,536 records kept", "per landblock", "bytes held per byte written",
             "peak resident per byte written"], ["per landblock before", "after / before",
                                                  "bytes held per byte before",
@@ -118,11 +120,11 @@ def main():
     for name, label in [("BM_world_bake_and_write_kept", "baked and written"),
                         ("BM_world_write_kept", "written (baked beforehand)"),
                         ("BM_world_copy_kept", "the same bytes copied into new buffers")]:
-        if name not in after:
+        if name not in t.after:
             continue
         per, per_b = t.pair(name, lambda x: 1e9 / x["items_per_second"])
-        r = after[name]
-        b = before.get(name) if before else None
+        r = t.after[name]
+        b = t.before.get(name) if t.before else None
         resident = r.get("peak_resident_per_byte")
         resident_b = b.get("peak_resident_per_byte") if b else None
         t.row([label, fmt_time(per), f"{r['held_per_byte']:.3f}",
@@ -138,6 +140,8 @@ def main():
               (f" (before: {wb / cb:.2f})" if wb and cb else ""))
     print()
 
+
+def operation_table(t):
     t.head(["operation", "median time"], ["before", "after / before"])
     lib, lib_b = t.pair("BM_bake_ambient_manifest_per_landblock", ns)
     base, base_b = t.pair("BM_ambient_map_baseline_per_landblock", ns)
@@ -159,6 +163,23 @@ def main():
         print()
         print(f"std::map baseline / bake_ambient_manifest: {base / lib:.2f}" +
               (f" (before: {base_b / lib_b:.2f})" if lib_b and base_b else ""))
+
+
+def main():
+    after = load(sys.argv[1])
+    before = load(sys.argv[2]) if len(sys.argv) > 2 else None
+    t = Tables(after, before)
+
+    if "BM_fmt_f32/unit" in after:
+        number_table(t)
+    if "BM_to_jsonl_bytes_large_record/4096" in after:
+        record_table(t)
+    if "BM_to_jsonl_bytes_shape/landblocks" in after:
+        shape_table(t)
+    if "BM_world_bake_and_write_kept" in after:
+        world_table(t)
+    if "BM_bake_ambient_manifest_per_landblock" in after:
+        operation_table(t)
 
 
 if __name__ == "__main__":
