@@ -126,10 +126,11 @@ void write_ambient_line(Sink& sink, const ambient::AmbientTrigger& t) {
   // Locals, not the trigger's own fields: every character written may alias them, locals cannot.
   const std::uint32_t* const vertices = t.vertex_indices.data();
   const std::size_t vertex_count = t.vertex_indices.size();
-  constexpr std::size_t kVerticesPerRoom = Sink::kMaxRoom / (1 + internal::kMaxU32Chars);
+  constexpr std::size_t kVertexBytes = CommaUnlessFirst::kMaxBytes + Dec::kMaxBytes;
+  constexpr std::size_t kVerticesPerRoom = Sink::kMaxRoom / kVertexBytes;
   for (std::size_t i = 0; i < vertex_count;) {
     const std::size_t stop = std::min(vertex_count, i + kVerticesPerRoom);
-    char* p = sink.room(kVerticesPerRoom * (CommaUnlessFirst::kMaxBytes + Dec::kMaxBytes));
+    char* p = sink.room(kVerticesPerRoom * kVertexBytes);
     for (; i < stop; ++i) {
       p = CommaUnlessFirst{i == 0}.write(p);
       p = Dec{vertices[i]}.write(p);
@@ -249,11 +250,12 @@ std::size_t counted_bytes(const LandblockEventBake& bake, std::size_t first) {
   return counter.size();
 }
 
-// The length of the text when every number is of ordinary length: a few digits before the point,
-// positions below 100. Per line that is the line's fixed text and its values at their ordinary
-// length, which is at most a tenth above their shortest, so that the estimate neither falls short
-// for ordinary records nor leaves much spare for any record. Longer numbers or names make it fall
-// short, and the writer then measures the rest exactly.
+// The length of the text when every number has an ordinary length: a few digits before the point,
+// positions below 100. Per line that is its fixed text and its values at those lengths, at most a
+// tenth above the line's shortest text with finite numbers and two-digit positions, so that the
+// estimate neither falls short for ordinary records nor leaves them much spare. Longer numbers or
+// names make it fall short, and the writer then counts the rest exactly; records of unusually short
+// values (NaN throughout, long runs of one-digit positions) are left more spare.
 std::size_t estimated_bytes(const LandblockEventBake& bake) noexcept {
   std::size_t bytes = 360 * bake.anim_sound_triggers.size() + 222 * bake.particle_triggers.size();
   for (const ambient::AmbientTrigger& t : bake.ambient_triggers) {
