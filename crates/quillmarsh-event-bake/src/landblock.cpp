@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,13 +94,15 @@ struct CommaUnlessFirst {
   bool first;
 };
 
-// The text of a physics-script source, a fixed word of 10 or 11 letters. One of 8 letters or more
-// is copied as two overlapping words, so that its length costs no branch.
+// The text of a physics-script source: one of `as_str`'s fixed words, or none for a value from
+// outside the enumeration. A word of 8 letters or more is copied as two overlapping words, so that
+// its length costs no branch; either way no byte past the word is touched.
 struct SourceWord {
-  static constexpr std::size_t kMaxBytes = 16;
+  static constexpr std::size_t kMaxBytes =
+      std::max(sky_chain::as_str(sky_chain::ScriptSource::SkyObject).size(),
+               sky_chain::as_str(sky_chain::ScriptSource::SetupModel).size());
   [[gnu::always_inline]] char* write(char* p) const noexcept {
-    assert(word.size() <= kMaxBytes);
-    const std::size_t size = std::min(word.size(), kMaxBytes);
+    const std::size_t size = word.size();
     if (size >= 8) {
       std::memcpy(p, word.data(), 8);
       std::memcpy(p + size - 8, word.data() + size - 8, 8);

@@ -26,17 +26,6 @@ namespace region = quillmarsh_dat::file_type::region;
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
 namespace setup_model = quillmarsh_dat::file_type::setup_model;
 
-std::string_view as_str(ScriptSource source) noexcept {
-  switch (source) {
-    case ScriptSource::SkyObject:
-      return "sky_object";
-    case ScriptSource::SetupModel:
-      return "setup_model";
-  }
-  // Only a value cast in from outside the enumeration gets here; it has no text of its own.
-  return {};
-}
-
 std::ostream& operator<<(std::ostream& os, ScriptSource source) {
   switch (source) {
     case ScriptSource::SkyObject:

@@ -51,7 +51,17 @@ enum class ScriptSource : std::uint8_t {
 };
 
 // "sky_object" or "setup_model", as the JSON Lines output writes it.
-[[nodiscard]] std::string_view as_str(ScriptSource source) noexcept;
+// Constant, so that the writer can size its room for the longest text when it compiles.
+[[nodiscard]] constexpr std::string_view as_str(ScriptSource source) noexcept {
+  switch (source) {
+    case ScriptSource::SkyObject:
+      return "sky_object";
+    case ScriptSource::SetupModel:
+      return "setup_model";
+  }
+  // Only a value cast in from outside the enumeration gets here; it has no text of its own.
+  return {};
+}
 
 // Debug text: the variant name, `SkyObject` or `SetupModel`.
 std::ostream& operator<<(std::ostream& os, ScriptSource source);
