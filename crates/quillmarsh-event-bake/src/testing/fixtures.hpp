@@ -2,9 +2,9 @@
 // that each is written once. Payloads are little-endian words, as the hook readers decode them;
 // every hook's carried value is 0.
 //
-//   const Animation anim = animation_from_hooks(0x03000010, {{sound_hook(1)}, {},
-//   {sound_hook(2)}}); const ScriptHookEntry entry = particle_entry(kCreateParticleHook,
-//   0x32000455, 0.5);
+//   const Animation anim =
+//       animation_from_hooks(0x03000010, {{sound_hook(1)}, {}, {sound_hook(2)}});
+//   const ScriptHookEntry entry = particle_entry(kCreateParticleHook, 0x32000455, 0.5);
 #ifndef QUILLMARSH_EVENT_BAKE_TESTING_FIXTURES_HPP_
 #define QUILLMARSH_EVENT_BAKE_TESTING_FIXTURES_HPP_
 
