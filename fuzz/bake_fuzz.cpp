@@ -7,8 +7,8 @@
 //   contract (bake_model.hpp), and the callbacks are called exactly as the model calls them.
 // - Each trigger's sound or emitter equals the payload bytes of the hook it names.
 // - Every output line reads back with the strict JSON reader, with the keys in order and every
-//   value equal to the trigger's: numbers as their exact value rounded to six decimals, names as
-//   their cleaned and escaped text (exact_text.hpp).
+//   value equal to the trigger's: numbers as their exact value rounded to six decimals
+//   (testing/exact_decimal.hpp), names as their cleaned and escaped text (exact_text.hpp).
 // - The same inputs in other containers give the same bytes: the motion table's hash maps filled
 //   in another order with other bucket counts, the records served from another store through
 //   callable objects instead of lambdas, the region copied.
@@ -41,6 +41,7 @@
 #include "quillmarsh_event_bake/landblock.hpp"
 #include "quillmarsh_event_bake/particle.hpp"
 #include "quillmarsh_event_bake/sky_chain.hpp"
+#include "testing/exact_decimal.hpp"
 #include "testing/strict_json.hpp"
 
 namespace bake_fuzz {
@@ -51,6 +52,7 @@ namespace anim_sound = qeb::anim_sound;
 namespace landblock = qeb::landblock;
 namespace particle = qeb::particle;
 namespace sky_chain = qeb::sky_chain;
+using qeb::testing::exact_fixed6;
 using qeb::testing::Json;
 using qeb::testing::StrictJson;
 
@@ -368,7 +370,7 @@ class Members {
   template <class Float>
   void number(std::string_view key, Float expected) {
     const Json& value = next(key);
-    FUZZ_REQUIRE(value.kind == Json::Kind::Number && value.text == exact_six(expected));
+    FUZZ_REQUIRE(value.kind == Json::Kind::Number && value.text == exact_fixed6(expected));
   }
   void boolean(std::string_view key, bool expected) {
     const Json& value = next(key);
@@ -569,8 +571,8 @@ int test_one_input(std::span<const std::uint8_t> bytes) {
   double last = 0.0;
   Reader(bytes).f32(first);
   Reader(bytes.last(std::min<std::size_t>(bytes.size(), 8))).f64(last);
-  FUZZ_REQUIRE(landblock::fmt_f32(first) == exact_six(first));
-  FUZZ_REQUIRE(landblock::fmt_f64(last) == exact_six(last));
+  FUZZ_REQUIRE(landblock::fmt_f32(first) == exact_fixed6(first));
+  FUZZ_REQUIRE(landblock::fmt_f64(last) == exact_fixed6(last));
   return 0;
 }
 

@@ -1,141 +1,16 @@
-// Plain models of two texts of the JSON Lines output, built by other means than the writer's, so
-// that the fuzz target can judge what the writer says:
-//
-// - `exact_six`: a number's text. The float's value m * 2^e is expanded to all its decimal digits
-//   with base-10^9 big integers (m * 2^e, or m * 5^k / 10^k for e = -k), and the digit string is
-//   rounded to six places, half to even.
-// - `cleaned` and `escaped`: a name as it reads back from its string value, and as it is written
-//   between the quotes.
+// A plain model of the names in the JSON Lines output, built by other means than the writer's, so
+// that the fuzz target can judge what the writer says: `cleaned` and `escaped`, a name as it reads
+// back from its string value, and as it is written between the quotes. (A number's text is judged
+// against the test support's exact decimal expansion, testing/exact_decimal.hpp.)
 #ifndef QUILLMARSH_FUZZ_EXACT_TEXT_HPP_
 #define QUILLMARSH_FUZZ_EXACT_TEXT_HPP_
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace bake_fuzz {
-
-// A non-negative integer in base 10^9, least significant limb first.
-class BigDecimal {
- public:
-  explicit BigDecimal(std::uint64_t value) {
-    do {
-      limbs_.push_back(static_cast<std::uint32_t>(value % kBase));
-      value /= kBase;
-    } while (value != 0);
-  }
-
-  // Multiplies by factor^count; factor * 10^9 must fit in 64 bits.
-  void multiply(std::uint32_t factor, int count) {
-    for (int i = 0; i < count; ++i) {
-      std::uint64_t carry = 0;
-      for (std::uint32_t& limb : limbs_) {
-        const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-        limb = static_cast<std::uint32_t>(product % kBase);
-        carry = product / kBase;
-      }
-      while (carry != 0) {
-        limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
-        carry /= kBase;
-      }
-    }
-  }
-
-  [[nodiscard]] std::string digits() const {
-    std::string out = std::to_string(limbs_.back());
-    for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
-      const std::string limb = std::to_string(limbs_[i]);
-      out.append(9 - limb.size(), '0');
-      out += limb;
-    }
-    return out;
-  }
-
- private:
-  static constexpr std::uint64_t kBase = 1'000'000'000;
-  std::vector<std::uint32_t> limbs_;
-};
-
-// The text of (negative ? -1 : 1) * m * 2^e rounded to six decimals, half to even.
-inline std::string exact_six(bool negative, std::uint64_t m, int e) {
-  if (m == 0) {
-    return "0.000000";
-  }
-  BigDecimal value(m);
-  int places = 0;  // value = digits * 10^-places
-  if (e >= 0) {
-    value.multiply(1U << 30U, e / 30);
-    value.multiply(1U << static_cast<unsigned>(e % 30), 1);
-  } else {
-    constexpr std::uint32_t kFive13 = 1'220'703'125;  // 5^13
-    value.multiply(kFive13, -e / 13);
-    for (int i = 0; i < -e % 13; ++i) {
-      value.multiply(5, 1);
-    }
-    places = -e;
-  }
-  std::string digits = value.digits();
-  if (places <= 6) {
-    digits.append(static_cast<std::size_t>(6 - places), '0');
-  } else {
-    const auto dropped = static_cast<std::size_t>(places - 6);
-    if (digits.size() < dropped + 1) {
-      digits.insert(0, dropped + 1 - digits.size(), '0');
-    }
-    const std::string rest = digits.substr(digits.size() - dropped);
-    digits.resize(digits.size() - dropped);
-    const bool odd = ((digits.back() - '0') % 2) != 0;
-    const bool above_half = rest.find_first_not_of('0', 1) != std::string::npos;
-    if (rest[0] > '5' || (rest[0] == '5' && (above_half || odd))) {
-      std::size_t i = digits.size();
-      while (i > 0 && digits[i - 1] == '9') {
-        digits[--i] = '0';
-      }
-      if (i == 0) {
-        digits.insert(0, 1, '1');
-      } else {
-        ++digits[i - 1];
-      }
-    }
-  }
-  if (digits.size() < 7) {
-    digits.insert(0, 7 - digits.size(), '0');
-  }
-  std::string integer = digits.substr(0, digits.size() - 6);
-  integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
-  return (negative ? "-" : "") + integer + "." + digits.substr(digits.size() - 6);
-}
-
-inline std::string exact_six(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  const bool negative = (bits >> 63U) != 0;
-  const auto exponent = static_cast<int>((bits >> 52U) & 0x7FFU);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
-  if (exponent == 0x7FF) {
-    return fraction != 0 ? "NaN" : (negative ? "-inf" : "inf");
-  }
-  if (exponent == 0) {
-    return exact_six(negative, fraction, -1074);
-  }
-  return exact_six(negative, fraction | (std::uint64_t{1} << 52U), exponent - 1075);
-}
-
-inline std::string exact_six(float v) {
-  const auto bits = std::bit_cast<std::uint32_t>(v);
-  const bool negative = (bits >> 31U) != 0;
-  const auto exponent = static_cast<int>((bits >> 23U) & 0xFFU);
-  const std::uint32_t fraction = bits & 0x7FFFFFU;
-  if (exponent == 0xFF) {
-    return fraction != 0 ? "NaN" : (negative ? "-inf" : "inf");
-  }
-  if (exponent == 0) {
-    return exact_six(negative, fraction, -149);
-  }
-  return exact_six(negative, fraction | 0x800000U, exponent - 150);
-}
 
 // The well-formed UTF-8 sequences, by lead byte: the range of each byte after the lead.
 struct Utf8Form {

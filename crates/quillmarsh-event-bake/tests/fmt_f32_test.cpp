@@ -1,6 +1,6 @@
-// The number form of the JSON Lines output, value by value against exact literals, and against an
-// exact decimal expansion of its own (decimal big integers, rounding on the digit string) over bit
-// patterns of every exponent of both widths.
+// The number form of the JSON Lines output, value by value against exact literals, and against the
+// exact decimal expansion of the test support (decimal big integers, rounding on the digit string)
+// over bit patterns of every exponent of both widths.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "quillmarsh_event_bake/landblock.hpp"
+#include "testing/exact_decimal.hpp"
 
 namespace quillmarsh_event_bake::landblock {
 namespace {
+
+using testing::exact_fixed6;
 
 struct F32Case {
   float value;
@@ -109,144 +112,20 @@ TEST(FmtF64, LargestDoubleHasAll309IntegerDigits) {
   EXPECT_EQ(expected.find('.'), std::size_t{309});
 }
 
-// ---- An exact decimal expansion, independent of the formatter ----
-
-// A non-negative integer in base 10^9 limbs, least significant first; empty for zero.
-using Big = std::vector<std::uint32_t>;
-constexpr std::uint64_t kLimb = 1'000'000'000;
-
-Big big_of(std::uint64_t value) {
-  Big big;
-  for (; value != 0; value /= kLimb) {
-    big.push_back(static_cast<std::uint32_t>(value % kLimb));
-  }
-  return big;
-}
-
-void multiply_small(Big& big, std::uint32_t factor) {
-  std::uint64_t carry = 0;
-  for (std::uint32_t& limb : big) {
-    const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-    limb = static_cast<std::uint32_t>(product % kLimb);
-    carry = product / kLimb;
-  }
-  for (; carry != 0; carry /= kLimb) {
-    big.push_back(static_cast<std::uint32_t>(carry % kLimb));
-  }
-}
-
-Big multiply(const Big& a, const Big& b) {
-  if (a.empty() || b.empty()) {
-    return {};
-  }
-  std::vector<std::uint64_t> sums(a.size() + b.size() + 1, 0);
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < b.size(); ++j) {
-      const std::uint64_t t = sums[i + j] + std::uint64_t{a[i]} * b[j] + carry;
-      sums[i + j] = t % kLimb;
-      carry = t / kLimb;
-    }
-    for (std::size_t k = i + b.size(); carry != 0; ++k) {
-      const std::uint64_t t = sums[k] + carry;
-      sums[k] = t % kLimb;
-      carry = t / kLimb;
-    }
-  }
-  Big out(sums.begin(), sums.end());
-  while (!out.empty() && out.back() == 0) {
-    out.pop_back();
-  }
-  return out;
-}
-
-// Decimal digits, most significant first; "0" for zero.
-std::string digits_of(const Big& big) {
-  if (big.empty()) {
-    return "0";
-  }
-  std::string text = std::to_string(big.back());
-  for (std::size_t i = big.size() - 1; i-- > 0;) {
-    const std::string limb = std::to_string(big[i]);
-    text.append(9 - limb.size(), '0');
-    text += limb;
-  }
-  return text;
-}
-
-// Successive powers: table[n] = base^n for n up to `count - 1`.
-std::vector<Big> powers(std::uint32_t base, std::size_t count) {
-  std::vector<Big> table{big_of(1)};
-  while (table.size() < count) {
-    Big next = table.back();
-    multiply_small(next, base);
-    table.push_back(std::move(next));
-  }
-  return table;
-}
-
-struct Powers {
-  std::vector<Big> of_two = powers(2, 972);    // up to the largest double exponent
-  std::vector<Big> of_five = powers(5, 1075);  // down to the smallest subnormal double
-};
-
-const Powers& exact_powers() {
-  static const Powers table;
-  return table;
-}
-
-// The fixed six-decimal text of (-1)^negative * mantissa * 2^exponent, rounded half to even on its
-// full decimal expansion.
-std::string reference_fixed6(bool negative, std::uint64_t mantissa, int exponent) {
-  const std::string sign = negative ? "-" : "";
-  if (exponent >= 0) {
-    const Big value =
-        multiply(big_of(mantissa), exact_powers().of_two[static_cast<std::size_t>(exponent)]);
-    return sign + digits_of(value) + ".000000";
-  }
-  // m * 2^-k = m * 5^k / 10^k: the digits of m * 5^k with the point k places from the right.
-  const auto k = static_cast<std::size_t>(-exponent);
-  std::string digits = digits_of(multiply(big_of(mantissa), exact_powers().of_five[k]));
-  if (digits.size() < k + 1) {
-    digits.insert(0, k + 1 - digits.size(), '0');
-  }
-  // Keep six decimals: the first dropped digit and whether any later one is non-zero decide.
-  std::string kept = digits;
-  if (k > 6) {
-    const std::size_t cut = digits.size() - (k - 6);
-    kept = digits.substr(0, cut);
-    const char first_dropped = digits[cut];
-    const bool later_non_zero = digits.find_first_not_of('0', cut + 1) != std::string::npos;
-    const bool odd = ((kept.back() - '0') % 2) == 1;
-    if (first_dropped > '5' || (first_dropped == '5' && (later_non_zero || odd))) {
-      std::size_t i = kept.size();
-      while (i > 0 && kept[i - 1] == '9') {
-        kept[--i] = '0';
-      }
-      if (i == 0) {
-        kept.insert(0, 1, '1');
-      } else {
-        ++kept[i - 1];
-      }
-    }
-  } else {
-    kept.append(6 - k, '0');
-  }
-  std::string integer = kept.substr(0, kept.size() - 6);
-  const std::size_t lead = integer.find_first_not_of('0');
-  integer = lead == std::string::npos ? "0" : integer.substr(lead);
-  return sign + integer + "." + kept.substr(kept.size() - 6);
-}
+// ---- Against an exact decimal expansion, independent of the formatter ----
 
 TEST(ExactReference, AgreesWithHandWorkedValues) {
-  EXPECT_EQ(reference_fixed6(false, 1, -7), "0.007812");  // 1/128
-  EXPECT_EQ(reference_fixed6(false, 3, -7), "0.023438");  // 3/128
-  EXPECT_EQ(reference_fixed6(true, 1, -149), "-0.000000");
-  EXPECT_EQ(reference_fixed6(false, 19999999, -1), "9999999.500000");
-  EXPECT_EQ(reference_fixed6(false, 0xFFFFFF, 104),
-            "340282346638528859811704183484516925440.000000");
-  EXPECT_EQ(reference_fixed6(false, 1999999, -21), "0.953674");  // 0.95367383956909179...
-  EXPECT_EQ(reference_fixed6(false, 0xFFFFFFFFFFFFFULL, -52), "1.000000");  // rounds up a carry
+  EXPECT_EQ(exact_fixed6(false, 1, -7), "0.007812");  // 1/128
+  EXPECT_EQ(exact_fixed6(false, 3, -7), "0.023438");  // 3/128
+  EXPECT_EQ(exact_fixed6(true, 1, -149), "-0.000000");
+  EXPECT_EQ(exact_fixed6(false, 19999999, -1), "9999999.500000");
+  EXPECT_EQ(exact_fixed6(false, 0xFFFFFF, 104), "340282346638528859811704183484516925440.000000");
+  EXPECT_EQ(exact_fixed6(false, 1999999, -21), "0.953674");             // 0.95367383956909179...
+  EXPECT_EQ(exact_fixed6(false, 0xFFFFFFFFFFFFFULL, -52), "1.000000");  // rounds up a carry
+  EXPECT_EQ(exact_fixed6(-0.0F), "0.000000");
+  EXPECT_EQ(exact_fixed6(-0.0), "0.000000");
+  EXPECT_EQ(exact_fixed6(std::numeric_limits<float>::quiet_NaN()), "NaN");
+  EXPECT_EQ(exact_fixed6(-std::numeric_limits<double>::infinity()), "-inf");
 }
 
 // Float bit patterns: for every exponent field the edges of the mantissa and random ones, each with
@@ -281,14 +160,7 @@ TEST(FmtF32, MatchesExactExpansionForEveryExponent) {
   int failures = 0;
   for (const std::uint32_t bits : f32_samples()) {
     const auto value = std::bit_cast<float>(bits);
-    const std::uint32_t biased = (bits >> 23) & 0xFFU;
-    const std::uint32_t fraction = bits & 0x7FFFFFU;
-    std::string expected = "0.000000";
-    if (biased != 0 || fraction != 0) {
-      const std::uint64_t m = biased == 0 ? fraction : (fraction | 0x800000U);
-      const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
-      expected = reference_fixed6((bits >> 31) != 0, m, exponent);
-    }
+    const std::string expected = exact_fixed6(value);
     const std::string got = fmt_f32(value);
     if (got != expected && ++failures <= 10) {
       ADD_FAILURE() << "bits 0x" << std::hex << bits << ": got " << got << ", expected "
@@ -311,12 +183,7 @@ TEST(FmtF64, MatchesExactExpansionForEveryExponent) {
     }
     for (const std::uint64_t fraction : fractions) {
       const std::uint64_t bits = (biased << 52) | fraction | ((random() & 1U) << 63);
-      std::string expected = "0.000000";
-      if (biased != 0 || fraction != 0) {
-        const std::uint64_t m = biased == 0 ? fraction : (fraction | (std::uint64_t{1} << 52));
-        const int exponent = biased == 0 ? -1074 : static_cast<int>(biased) - 1075;
-        expected = reference_fixed6((bits >> 63) != 0, m, exponent);
-      }
+      const std::string expected = exact_fixed6(std::bit_cast<double>(bits));
       const std::string got = fmt_f64(std::bit_cast<double>(bits));
       if (got != expected && ++failures <= 10) {
         ADD_FAILURE() << "bits 0x" << std::hex << bits << ": got " << got << ", expected "
@@ -334,7 +201,7 @@ TEST(FmtF64, TiesAtTheSeventhDecimalGoToEven) {
   for (int i = 0; i < 20000; ++i) {
     const std::uint64_t n = (random() & ((std::uint64_t{1} << 40) - 1)) | 1U;
     const double value = static_cast<double>(n) / 128.0;
-    const std::string expected = reference_fixed6(false, n, -7);
+    const std::string expected = exact_fixed6(false, n, -7);
     if (fmt_f64(value) != expected && ++failures <= 10) {
       ADD_FAILURE() << n << "/128: got " << fmt_f64(value) << ", expected " << expected;
     }
