@@ -8,7 +8,7 @@
 // - Each trigger's sound or emitter equals the payload bytes of the hook it names.
 // - Every output line reads back with the strict JSON reader, with the keys in order and every
 //   value equal to the trigger's: numbers as their exact value rounded to six decimals
-//   (testing/exact_decimal.hpp), names as their cleaned and escaped text (exact_text.hpp).
+//   (test_support/exact_decimal.hpp), names as their cleaned and escaped text (exact_text.hpp).
 // - The same inputs in other containers give the same bytes: the motion table's hash maps filled
 //   in another order with other bucket counts, the records served from another store through
 //   callable objects instead of lambdas, the region copied.
@@ -41,8 +41,8 @@
 #include "quillmarsh_event_bake/landblock.hpp"
 #include "quillmarsh_event_bake/particle.hpp"
 #include "quillmarsh_event_bake/sky_chain.hpp"
-#include "testing/exact_decimal.hpp"
-#include "testing/strict_json.hpp"
+#include "test_support/exact_decimal.hpp"
+#include "test_support/strict_json.hpp"
 
 namespace bake_fuzz {
 namespace {
@@ -52,9 +52,9 @@ namespace anim_sound = qeb::anim_sound;
 namespace landblock = qeb::landblock;
 namespace particle = qeb::particle;
 namespace sky_chain = qeb::sky_chain;
-using qeb::testing::exact_fixed6;
-using qeb::testing::Json;
-using qeb::testing::StrictJson;
+using qeb::test_support::exact_fixed6;
+using qeb::test_support::Json;
+using qeb::test_support::StrictJson;
 
 // The output line being read back, shown with a broken property.
 std::string_view current_line;

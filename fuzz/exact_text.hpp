@@ -1,7 +1,7 @@
 // A plain model of the names in the JSON Lines output, built by other means than the writer's, so
 // that the fuzz target can judge what the writer says: `cleaned` and `escaped`, a name as it reads
 // back from its string value, and as it is written between the quotes. (A number's text is judged
-// against the test support's exact decimal expansion, testing/exact_decimal.hpp.)
+// against the test support's exact decimal expansion, test_support/exact_decimal.hpp.)
 #ifndef QUILLMARSH_FUZZ_EXACT_TEXT_HPP_
 #define QUILLMARSH_FUZZ_EXACT_TEXT_HPP_
 

@@ -17,7 +17,7 @@
 #include "check/checks.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake::anim_sound {
 
@@ -158,10 +158,10 @@ namespace tests {
 namespace {
 
 using check::at;
-using testing::animation_from_hooks;
-using testing::particle_hook;
-using testing::sound_hook;
-using testing::sound_tweaked_hook;
+using test_support::animation_from_hooks;
+using test_support::particle_hook;
+using test_support::sound_hook;
+using test_support::sound_tweaked_hook;
 
 constexpr std::uint32_t kSetupId = 0x02000123;
 constexpr std::uint32_t kTableId = 0x09000001;

@@ -20,7 +20,7 @@
 #include "check/checks.hpp"
 #include "internal/fixed_decimal.hpp"
 #include "internal/json_text.hpp"
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake::landblock {
 

@@ -13,7 +13,7 @@
 #include "check/checks.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake::particle {
 
@@ -52,9 +52,9 @@ namespace tests {
 namespace {
 
 using check::at;
-using testing::particle_entry;
-using testing::script_entry;
-using testing::sound_hook;
+using test_support::particle_entry;
+using test_support::script_entry;
+using test_support::sound_hook;
 
 physics_script::PhysicsScript script_of(std::uint32_t id,
                                         std::vector<physics_script::ScriptHookEntry> hooks) {

@@ -18,7 +18,7 @@
 #include "check/checks.hpp"
 #include "internal/debug_text.hpp"
 #include "internal/hook_payload.hpp"
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake::sky_chain {
 
@@ -152,7 +152,7 @@ using check::at;
 using physics_script::PhysicsScript;
 using physics_script::ScriptHookEntry;
 using setup_model::SetupModel;
-using testing::particle_entry;
+using test_support::particle_entry;
 
 // 2 pi as a 32-bit float, carried in the moon's unread float field.
 constexpr float kTwoPi = 6.2831855F;
@@ -217,7 +217,7 @@ PhysicsScript three_hook_moon_script() {
 
 PhysicsScript mixed_script() {
   std::vector<ScriptHookEntry> hooks;
-  hooks.push_back(testing::script_entry(testing::sound_hook(0x100), 0.0));
+  hooks.push_back(test_support::script_entry(test_support::sound_hook(0x100), 0.0));
   hooks.push_back(particle_entry(setup_model::kCreateParticleHook, 0x32000ABC, 0.1));
   hooks.push_back(particle_entry(setup_model::kCreateBlockingParticleHook, 0x32000DEF, 0.2));
   return PhysicsScript{.hooks = std::move(hooks), .id = 0x330007DB};

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake::anim_sound {
 namespace {
@@ -27,10 +27,10 @@ namespace setup_model = quillmarsh_dat::file_type::setup_model;
 using animation::Animation;
 using setup_model::AnimationHook;
 using HookLists = std::vector<std::vector<AnimationHook>>;
-using testing::animation_from_hooks;
-using testing::hook_of;
-using testing::sound_hook;
-using testing::sound_tweaked_hook;
+using test_support::animation_from_hooks;
+using test_support::hook_of;
+using test_support::sound_hook;
+using test_support::sound_tweaked_hook;
 
 constexpr std::uint32_t kSetupId = 0x02000123;
 

@@ -14,7 +14,7 @@
 
 #include "quillmarsh_event_bake/anim_sound.hpp"
 #include "quillmarsh_event_bake/sky_chain.hpp"
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake {
 namespace {
@@ -42,7 +42,7 @@ std::optional<Animation> find_animation(std::uint32_t id) {
   if (id != kAnimationId) {
     return std::nullopt;
   }
-  return testing::animation_from_hooks(kAnimationId, {{testing::sound_hook(0x100)}});
+  return test_support::animation_from_hooks(kAnimationId, {{test_support::sound_hook(0x100)}});
 }
 
 std::optional<SetupModel> find_setup_model(std::uint32_t id) {
@@ -62,7 +62,7 @@ std::optional<PhysicsScript> find_physics_script(std::uint32_t id) {
   PhysicsScript script;
   script.id = id;
   script.hooks.push_back(
-      testing::particle_entry(setup_model::kCreateParticleHook, 0x32000123, 0.5));
+      test_support::particle_entry(setup_model::kCreateParticleHook, 0x32000123, 0.5));
   return script;
 }
 

@@ -12,7 +12,7 @@
 
 #include "check/check.hpp"
 #include "check/checks.hpp"
-#include "testing/child_process.hpp"
+#include "test_support/child_process.hpp"
 
 namespace quillmarsh_event_bake {
 namespace {
@@ -120,13 +120,13 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 
 // Writes `list` and the sources of m and n under `root`, and runs the generator on them into
 // `root`/rows.inc.
-testing::RunResult generate(const std::filesystem::path& root, const std::string& list,
+test_support::RunResult generate(const std::filesystem::path& root, const std::string& list,
                             const std::string& module_m) {
   write_file(root / "list.hpp", list);
   write_file(root / "mods/m.cpp", module_m);
   write_file(root / "mods/n.cpp", kModuleN);
   std::filesystem::remove(root / "rows.inc");
-  return testing::run_program(
+  return test_support::run_program(
       QUILLMARSH_CMAKE_COMMAND,
       "-DCHECK_LIST=" + (root / "list.hpp").string() + " -DSOURCE_ROOT=" + root.string() +
           " -DMODULE_DIR=mods -DMODULES=m,n -DOUTPUT=" + (root / "rows.inc").string() + " -P " +
@@ -137,7 +137,7 @@ const std::filesystem::path kScratch(QUILLMARSH_SCRATCH_DIR);
 
 TEST(CheckRowsGenerator, WritesEveryListedCheckAtItsDefinition) {
   const std::filesystem::path root = kScratch / "rows";
-  const testing::RunResult r = generate(root, kList, kModuleM);
+  const test_support::RunResult r = generate(root, kList, kModuleM);
   ASSERT_EQ(r.exit_status, 0) << r.output;
   std::vector<std::string> rows;
   for (const std::string& line : read_lines((root / "rows.inc").string())) {
@@ -188,7 +188,7 @@ TEST(CheckRowsGenerator, FailsWhenTheListAndTheSourcesDisagree) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     const std::filesystem::path root = kScratch / ("mismatch" + std::to_string(i));
-    const testing::RunResult r = generate(root, c.list, c.module_m);
+    const test_support::RunResult r = generate(root, c.list, c.module_m);
     EXPECT_NE(r.exit_status, 0) << r.output;
     for (const std::string& part : c.expected) {
       EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << r.output;

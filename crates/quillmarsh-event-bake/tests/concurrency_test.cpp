@@ -18,7 +18,7 @@
 #include "quillmarsh_event_bake/landblock.hpp"
 #include "quillmarsh_event_bake/particle.hpp"
 #include "quillmarsh_event_bake/sky_chain.hpp"
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake {
 namespace {
@@ -106,8 +106,8 @@ struct World {
         const std::uint32_t type = h % 3 == 0   ? setup_model::kCreateParticleHook
                                    : h % 3 == 1 ? setup_model::kCreateBlockingParticleHook
                                                 : setup_model::kSoundHook;
-        script.hooks.push_back(testing::script_entry(
-            testing::hook_of(type, testing::le_bytes({0x32000000U + s * 16 + h, h})),
+        script.hooks.push_back(test_support::script_entry(
+            test_support::hook_of(type, test_support::le_bytes({0x32000000U + s * 16 + h, h})),
             0.125 * static_cast<double>(h)));
       }
       w.scripts[script.id] = script;
@@ -120,13 +120,13 @@ struct World {
       for (std::uint32_t f = 0; f < 4 + a % 3; ++f) {
         std::vector<setup_model::AnimationHook>& hooks = frames.emplace_back();
         if ((f + a) % 2 == 0) {
-          hooks.push_back(testing::sound_hook(0x100U + f));
+          hooks.push_back(test_support::sound_hook(0x100U + f));
         }
-        hooks.push_back(testing::sound_tweaked_hook(0x200U + a, 0.5F, 0.75F, 0.8F));
-        hooks.push_back(testing::particle_hook(setup_model::kCreateParticleHook, 0x32000001U));
+        hooks.push_back(test_support::sound_tweaked_hook(0x200U + a, 0.5F, 0.75F, 0.8F));
+        hooks.push_back(test_support::particle_hook(setup_model::kCreateParticleHook, 0x32000001U));
       }
       const animation::Animation anim =
-          testing::animation_from_hooks(0x03000100U + a, std::move(frames));
+          test_support::animation_from_hooks(0x03000100U + a, std::move(frames));
       w.animations[anim.id] = anim;
     }
     for (std::uint32_t k = 0; k < 10; ++k) {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "quillmarsh_event_bake/landblock.hpp"
-#include "testing/exact_decimal.hpp"
+#include "test_support/exact_decimal.hpp"
 
 namespace quillmarsh_event_bake::landblock {
 namespace {
 
-using testing::exact_fixed6;
+using test_support::exact_fixed6;
 
 struct F32Case {
   float value;

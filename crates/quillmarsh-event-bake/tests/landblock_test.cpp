@@ -15,16 +15,16 @@
 #include <utility>
 #include <vector>
 
-#include "testing/fixtures.hpp"
-#include "testing/strict_json.hpp"
+#include "test_support/fixtures.hpp"
+#include "test_support/strict_json.hpp"
 
 namespace quillmarsh_event_bake::landblock {
 namespace {
 
 using namespace std::string_view_literals;
-using testing::Json;
-using testing::JsonMember;
-using testing::StrictJson;
+using test_support::Json;
+using test_support::JsonMember;
+using test_support::StrictJson;
 using tests::synthetic_bake;
 
 // The four lines of the synthetic record, each with its line feed.

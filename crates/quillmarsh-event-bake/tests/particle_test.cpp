@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake::particle {
 namespace {
@@ -21,8 +21,8 @@ namespace {
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
 namespace setup_model = quillmarsh_dat::file_type::setup_model;
 using Bytes = std::vector<std::uint8_t>;
-using testing::hook_of;
-using testing::script_entry;
+using test_support::hook_of;
+using test_support::script_entry;
 
 physics_script::PhysicsScript script_of(std::vector<physics_script::ScriptHookEntry> hooks) {
   physics_script::PhysicsScript script;
@@ -83,7 +83,7 @@ TEST(ParticleOrder, OneTriggerPerAcceptedHookInHookOrder) {
   const Bytes b = {0x02, 0x00, 0x00, 0x32, 0x05, 0x00, 0x00, 0x00};
   const auto script = script_of({
       script_entry(hook_of(setup_model::kCreateBlockingParticleHook, b), 2.0),
-      script_entry(testing::sound_hook(0x100), 0.5),
+      script_entry(test_support::sound_hook(0x100), 0.5),
       script_entry(hook_of(setup_model::kCreateParticleHook, a), 1.0),
       script_entry(hook_of(setup_model::kCreateParticleHook, Bytes(a.begin(), a.end() - 1)), 1.5),
       script_entry(hook_of(setup_model::kCreateParticleHook, a), 1.0),  // an identical hook is kept

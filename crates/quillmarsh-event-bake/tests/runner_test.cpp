@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/child_process.hpp"
+#include "test_support/child_process.hpp"
 
 namespace {
 
-using quillmarsh_event_bake::testing::run_program;
-using quillmarsh_event_bake::testing::RunResult;
+using quillmarsh_event_bake::test_support::run_program;
+using quillmarsh_event_bake::test_support::RunResult;
 
 bool contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;

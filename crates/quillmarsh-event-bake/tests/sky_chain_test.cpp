@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "testing/fixtures.hpp"
+#include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake::sky_chain {
 namespace {
@@ -21,8 +21,8 @@ namespace {
 namespace region = quillmarsh_dat::file_type::region;
 namespace ps = quillmarsh_dat::file_type::physics_script;
 namespace sm = quillmarsh_dat::file_type::setup_model;
-using testing::hook_of;
-using testing::script_entry;
+using test_support::hook_of;
+using test_support::script_entry;
 
 // One call of a lookup callback.
 struct Call {
@@ -94,7 +94,7 @@ region::Region region_of(std::vector<region::DayGroup> groups) {
 // `length` payload bytes: the emitter id little-endian, a part index of 7, then 0xFF filler, so a
 // reader that takes the wrong bytes or the wrong byte order shows.
 std::vector<std::uint8_t> particle_payload(std::uint32_t emitter_id, std::size_t length) {
-  std::vector<std::uint8_t> payload = testing::le_bytes({emitter_id, 7});
+  std::vector<std::uint8_t> payload = test_support::le_bytes({emitter_id, 7});
   payload.resize(length, 0xFF);
   return payload;
 }

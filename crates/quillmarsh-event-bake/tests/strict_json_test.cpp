@@ -1,12 +1,12 @@
 // The strict JSON reader that tests and fuzz targets use to read the output back.
-#include "testing/strict_json.hpp"
+#include "test_support/strict_json.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string_view>
 
-namespace quillmarsh_event_bake::testing {
+namespace quillmarsh_event_bake::test_support {
 namespace {
 
 TEST(StrictJsonReader, RejectsWhatJsonForbids) {
@@ -25,4 +25,4 @@ TEST(StrictJsonReader, RejectsWhatJsonForbids) {
 }
 
 }  // namespace
-}  // namespace quillmarsh_event_bake::testing
+}  // namespace quillmarsh_event_bake::test_support

@@ -8,8 +8,8 @@
 // sign also when it rounds to zero.
 //
 //   exact_fixed6(0.0234375F) == "0.023438"   // an exact tie, to the even digit
-#ifndef QUILLMARSH_EVENT_BAKE_TESTING_EXACT_DECIMAL_HPP_
-#define QUILLMARSH_EVENT_BAKE_TESTING_EXACT_DECIMAL_HPP_
+#ifndef QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_EXACT_DECIMAL_HPP_
+#define QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_EXACT_DECIMAL_HPP_
 
 #include <bit>
 #include <cstddef>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillmarsh_event_bake::testing {
+namespace quillmarsh_event_bake::test_support {
 
 namespace exact_decimal_internal {
 
@@ -187,6 +187,6 @@ inline const Powers& exact_powers() {
   return exact_fixed6(negative, fraction | 0x800000U, biased - 150);
 }
 
-}  // namespace quillmarsh_event_bake::testing
+}  // namespace quillmarsh_event_bake::test_support
 
-#endif  // QUILLMARSH_EVENT_BAKE_TESTING_EXACT_DECIMAL_HPP_
+#endif  // QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_EXACT_DECIMAL_HPP_

@@ -7,8 +7,8 @@
 //
 //   const std::optional<Json> line = StrictJson::parse(R"({"a":[1,2]})");
 //   if (line && line->kind == Json::Kind::Object) { /* line->members[0].key == "a" */ }
-#ifndef QUILLMARSH_EVENT_BAKE_TESTING_STRICT_JSON_HPP_
-#define QUILLMARSH_EVENT_BAKE_TESTING_STRICT_JSON_HPP_
+#ifndef QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_STRICT_JSON_HPP_
+#define QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_STRICT_JSON_HPP_
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillmarsh_event_bake::testing {
+namespace quillmarsh_event_bake::test_support {
 struct JsonMember;
 
 // One JSON value: a number keeps its token, a string its decoded UTF-8 bytes.
@@ -320,6 +320,6 @@ class StrictJson {
   std::size_t pos_ = 0;
 };
 
-}  // namespace quillmarsh_event_bake::testing
+}  // namespace quillmarsh_event_bake::test_support
 
-#endif  // QUILLMARSH_EVENT_BAKE_TESTING_STRICT_JSON_HPP_
+#endif  // QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_STRICT_JSON_HPP_

@@ -5,8 +5,8 @@
 //   const Animation anim =
 //       animation_from_hooks(0x03000010, {{sound_hook(1)}, {}, {sound_hook(2)}});
 //   const ScriptHookEntry entry = particle_entry(kCreateParticleHook, 0x32000455, 0.5);
-#ifndef QUILLMARSH_EVENT_BAKE_TESTING_FIXTURES_HPP_
-#define QUILLMARSH_EVENT_BAKE_TESTING_FIXTURES_HPP_
+#ifndef QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_FIXTURES_HPP_
+#define QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_FIXTURES_HPP_
 
 #include <bit>
 #include <cstdint>
@@ -19,7 +19,7 @@
 #include "quillmarsh_dat/file_type/setup_model.hpp"
 #include "quillmarsh_event_bake/landblock.hpp"
 
-namespace quillmarsh_event_bake::testing {
+namespace quillmarsh_event_bake::test_support {
 
 // The words in order, each as four little-endian bytes.
 [[nodiscard]] inline std::vector<std::uint8_t> le_bytes(
@@ -93,7 +93,7 @@ namespace quillmarsh_event_bake::testing {
   return anim;
 }
 
-}  // namespace quillmarsh_event_bake::testing
+}  // namespace quillmarsh_event_bake::test_support
 
 namespace quillmarsh_event_bake::landblock::tests {
 
@@ -103,4 +103,4 @@ namespace quillmarsh_event_bake::landblock::tests {
 
 }  // namespace quillmarsh_event_bake::landblock::tests
 
-#endif  // QUILLMARSH_EVENT_BAKE_TESTING_FIXTURES_HPP_
+#endif  // QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_FIXTURES_HPP_

@@ -1,7 +1,7 @@
 // Test support: runs a program in a child process through the shell and collects what it prints,
 // for the tests of the runner and of the check table's generator.
-#ifndef QUILLMARSH_EVENT_BAKE_TESTING_CHILD_PROCESS_HPP_
-#define QUILLMARSH_EVENT_BAKE_TESTING_CHILD_PROCESS_HPP_
+#ifndef QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_CHILD_PROCESS_HPP_
+#define QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_CHILD_PROCESS_HPP_
 
 #include <sys/wait.h>
 
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-namespace quillmarsh_event_bake::testing {
+namespace quillmarsh_event_bake::test_support {
 
 struct RunResult {
   int exit_status = -1;  // -1 when the program could not be started or did not exit
@@ -35,6 +35,6 @@ inline RunResult run_program(const std::string& program, const std::string& args
   return result;
 }
 
-}  // namespace quillmarsh_event_bake::testing
+}  // namespace quillmarsh_event_bake::test_support
 
-#endif  // QUILLMARSH_EVENT_BAKE_TESTING_CHILD_PROCESS_HPP_
+#endif  // QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_CHILD_PROCESS_HPP_
