@@ -19,7 +19,7 @@
 namespace quillmarsh_event_bake::ambient {
 
 namespace region = quillmarsh_dat::file_type::region;
-
+#ifndef QUILLMARSH_EVENT_BAKE_BUILD_CHECKS  // the module; its checks below are built apart
 std::ostream& operator<<(std::ostream& os, const AmbientSoundRecord& record) {
   return internal::DebugStruct(os, "AmbientSoundRecord")
       .field("s_type", record.s_type)
@@ -128,7 +128,7 @@ std::vector<AmbientTrigger> bake_ambient_manifest(const region::Region& region,
   });
   return result;
 }
-
+#else  // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 namespace {
 
@@ -273,4 +273,5 @@ void determinism_repeated_call_returns_equal() {
 }
 
 }  // namespace tests
+#endif  // QUILLMARSH_EVENT_BAKE_BUILD_CHECKS
 }  // namespace quillmarsh_event_bake::ambient

@@ -24,7 +24,7 @@ namespace quillmarsh_event_bake::anim_sound {
 namespace animation = quillmarsh_dat::file_type::animation;
 namespace motion_table = quillmarsh_dat::file_type::motion_table;
 namespace setup_model = quillmarsh_dat::file_type::setup_model;
-
+#ifndef QUILLMARSH_EVENT_BAKE_BUILD_CHECKS  // the module; its checks below are built apart
 namespace {
 
 constexpr std::uint8_t kCycleKind = 0;
@@ -153,7 +153,7 @@ std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
                    });
   return out;
 }
-
+#else  // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 namespace {
 
@@ -332,4 +332,5 @@ void missing_animation_skipped_not_panicked() {
 }
 
 }  // namespace tests
+#endif  // QUILLMARSH_EVENT_BAKE_BUILD_CHECKS
 }  // namespace quillmarsh_event_bake::anim_sound

@@ -23,7 +23,7 @@
 #include "test_support/fixtures.hpp"
 
 namespace quillmarsh_event_bake::landblock {
-
+#ifndef QUILLMARSH_EVENT_BAKE_BUILD_CHECKS  // the module; its checks below are built apart
 namespace {
 
 using internal::Literal;
@@ -323,7 +323,7 @@ std::string fmt_f64(double value) {
   }
   return text;
 }
-
+#else  // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 
 using check::at;
@@ -452,4 +452,5 @@ void bake_inputs_from_dat_dir_defaults() {
 }
 
 }  // namespace tests
+#endif  // QUILLMARSH_EVENT_BAKE_BUILD_CHECKS
 }  // namespace quillmarsh_event_bake::landblock

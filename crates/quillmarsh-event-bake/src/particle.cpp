@@ -19,7 +19,7 @@ namespace quillmarsh_event_bake::particle {
 
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
 namespace setup_model = quillmarsh_dat::file_type::setup_model;
-
+#ifndef QUILLMARSH_EVENT_BAKE_BUILD_CHECKS  // the module; its checks below are built apart
 std::ostream& operator<<(std::ostream& os, const PhysicsScriptParticleTrigger& trigger) {
   return internal::DebugStruct(os, "PhysicsScriptParticleTrigger")
       .field("default_script_id", trigger.default_script_id)
@@ -47,7 +47,7 @@ std::vector<PhysicsScriptParticleTrigger> extract_particle_triggers(
   }
   return out;
 }
-
+#else  // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 namespace {
 
@@ -122,4 +122,5 @@ void determinism_repeated_call() {
 }
 
 }  // namespace tests
+#endif  // QUILLMARSH_EVENT_BAKE_BUILD_CHECKS
 }  // namespace quillmarsh_event_bake::particle

@@ -25,7 +25,7 @@ namespace quillmarsh_event_bake::sky_chain {
 namespace region = quillmarsh_dat::file_type::region;
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
 namespace setup_model = quillmarsh_dat::file_type::setup_model;
-
+#ifndef QUILLMARSH_EVENT_BAKE_BUILD_CHECKS  // the module; its checks below are built apart
 std::ostream& operator<<(std::ostream& os, ScriptSource source) {
   switch (source) {
     case ScriptSource::SkyObject:
@@ -144,7 +144,7 @@ std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
   }
   return result;
 }
-
+#else  // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 namespace {
 
@@ -482,4 +482,5 @@ void rejects_non_physics_script_did_in_default_script_fallback() {
 }
 
 }  // namespace tests
+#endif  // QUILLMARSH_EVENT_BAKE_BUILD_CHECKS
 }  // namespace quillmarsh_event_bake::sky_chain
