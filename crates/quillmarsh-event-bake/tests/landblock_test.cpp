@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -69,6 +71,23 @@ TEST(LandblockJsonl, SyntheticRecordIsTheKnownTextByteForByte) {
   EXPECT_EQ(kAnimSoundLine.size(), std::size_t{337});
   EXPECT_EQ(kParticleLine.size(), std::size_t{213});
   EXPECT_EQ(kSkyChainLine.size(), std::size_t{407});
+}
+
+// The README shows callers the output through the lines of the synthetic record: they must be the
+// writer's, byte for byte.
+TEST(LandblockJsonl, ReadmeExampleIsTheWritersOutput) {
+  std::ifstream in(std::string(QUILLMARSH_SOURCE_ROOT) + "/README.md", std::ios::binary);
+  ASSERT_TRUE(in) << "README.md not found";
+  const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t section = readme.find("\n## The output\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::string_view opening = "\n```json\n";
+  const std::size_t begin = readme.find(opening, section);
+  ASSERT_NE(begin, std::string::npos);
+  const std::size_t end = readme.find("```", begin + opening.size());
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(readme.substr(begin + opening.size(), end - begin - opening.size()),
+            jsonl(synthetic_bake()));
 }
 
 TEST(LandblockJsonl, EmptyRecordWritesNoBytes) {

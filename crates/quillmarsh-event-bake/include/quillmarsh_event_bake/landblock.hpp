@@ -2,9 +2,13 @@
 //
 // Output contract of `to_jsonl_bytes`: UTF-8 text, one JSON object per trigger, each followed by
 // one line feed, in the order ambient, animation sound, physics-script particle, sky chain; no
-// whitespace outside strings; an empty record gives an empty buffer. Identifiers are written as
-// "0x" and eight upper-case hex digits in quotes, other integers in decimal, booleans as
-// true/false, an absent link key as null.
+// whitespace outside strings; an empty record gives an empty buffer. Each line kind has fixed keys
+// in a fixed order, led by its constant `source` and `trigger` (README.md, "The output", lists them
+// with one example line of each kind). The identifier fields (`stb_id`, `csetup_id`,
+// `motion_table_id`, `motion_key`, `animation_did`, `default_script_id`, `emitter_id`,
+// `sky_object_id`, `physics_script_id`) are written as "0x" and eight upper-case hex digits in
+// quotes; `sound_id`, a present `link_outer_key` and every other integer in decimal; booleans as
+// true/false; an absent `link_outer_key` as null.
 //
 // A day group name is written as a JSON string value: a backslash or a double quote gets a
 // backslash before it; a byte below 0x20 is written as \b, \t, \n, \f or \r, or else as \u00XX
