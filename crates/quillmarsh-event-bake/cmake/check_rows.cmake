@@ -9,9 +9,12 @@
 # `namespace [outer::]module::tests {`, in ascending byte order of the registered names
 # `module::tests::name`. Module m's checks are defined in MODULE_DIR/m.cpp, after the line that
 # opens its `tests` namespace, each as `void name() {` at the start of a line; nothing else there
-# may have that form. Every mismatch between the two fails the run with its place named: a check
-# listed but not defined, defined but not listed, listed twice or out of order, or listed under a
-# module that is not one of MODULES.
+# may have that form. A check's line must be the only line of the whole of m.cpp that begins with
+# its `void name() {`: a copy in a comment, in a disabled block or in a second definition would
+# leave its row with two candidates. Every mismatch between the two fails the run with its place
+# named: a check listed but not defined, defined but not listed, defined on more than one line
+# (both lines named), listed twice or out of order, or listed under a module that is not one of
+# MODULES.
 #
 # OUTPUT holds one row per check, in list order:
 #   QM_CHECK_ROW(module, name, "MODULE_DIR/module.cpp", line, column)
@@ -65,43 +68,74 @@ if(names STREQUAL "" AND errors STREQUAL "")
   string(APPEND errors "\n  ${list_name} declares no check")
 endif()
 
-# Where each check is defined: `void name() {` after the line that opens the tests namespace.
+# Where each check is defined. Every line of a module that begins `void name() {` is read, with its
+# own line number, so that no copy of a check's line can hide behind the first: before the tests
+# namespace such a line is the module's own code unless it names a listed check.
+set(pattern "\nvoid [A-Za-z0-9_]+\\(\\) {")
 foreach(module IN LISTS modules)
   set(source "${MODULE_DIR}/${module}.cpp")
   file(READ "${SOURCE_ROOT}/${source}" text)
+  # With a line feed added at the start, every line, the first included, follows a line feed, and
+  # the line feeds before the one that starts a line are as many as the lines before it.
   set(text "\n${text}")
   string(REGEX MATCH "\nnamespace ([A-Za-z0-9_]+::)*tests {\n" opening "${text}")
   if(opening STREQUAL "")
-    continue()
+    string(LENGTH "${text}" section_start)
+  else()
+    string(FIND "${text}" "${opening}" section_start)
   endif()
-  string(FIND "${text}" "${opening}" section_start)
-  string(SUBSTRING "${text}" ${section_start} -1 section)
-  string(REGEX MATCHALL "\nvoid [A-Za-z0-9_]+\\(\\) {" definitions "${section}")
-  foreach(definition IN LISTS definitions)
-    string(FIND "${section}" "${definition}" offset)
-    math(EXPR offset "${section_start} + ${offset}")
-    # With the line feed added at the start of `text`, the line feeds before the one at `offset`
-    # are as many as the lines before the definition's.
-    string(SUBSTRING "${text}" 0 ${offset} before)
-    string(REGEX REPLACE "[^\n]+" "" before "${before}")
-    string(LENGTH "${before}" line)
-    math(EXPR line "${line} + 1")
+  set(rest "${text}")
+  set(offset 0)
+  set(feeds 0)
+  while(TRUE)
+    string(REGEX MATCH "${pattern}" definition "${rest}")
+    if(definition STREQUAL "")
+      break()
+    endif()
+    # The first occurrence of the matched text is the leftmost match, since the text is one itself.
+    string(FIND "${rest}" "${definition}" at)
+    string(SUBSTRING "${rest}" 0 ${at} skipped)
+    string(REGEX REPLACE "[^\n]+" "" skipped "${skipped}")
+    string(LENGTH "${skipped}" count)
+    math(EXPR feeds "${feeds} + ${count}")
+    math(EXPR line "${feeds} + 1")
+    math(EXPR position "${offset} + ${at}")
+    string(LENGTH "${definition}" length)
+    math(EXPR skip "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${skip} -1 rest)
+    math(EXPR offset "${offset} + ${skip}")
+    # The definition's own line feed.
+    math(EXPR feeds "${feeds} + 1")
+
     string(REGEX REPLACE "^\nvoid ([A-Za-z0-9_]+).*" "\\1" function "${definition}")
     set(name "${module}::tests::${function}")
     string(REPLACE "::" "__" key "${name}")
-    if(NOT name IN_LIST names)
+    if(name IN_LIST names)
+      if(DEFINED line_${key})
+        string(APPEND errors "\n  ${source}:${line_${key}}: the check ${function} is defined here "
+          "and again at ${source}:${line}: only one line of its module may begin with "
+          "`void ${function}() {`, even in a comment or a disabled block")
+        set(twice_${key} TRUE)
+      else()
+        set(line_${key} ${line})
+        if(position GREATER section_start)
+          # The name follows `void ` at the start of its line: column 6.
+          set(row_${key} "QM_CHECK_ROW(${module}, ${function}, \"${source}\", ${line}, 6)")
+        endif()
+      endif()
+    elseif(position GREATER section_start)
       string(APPEND errors "\n  ${source}:${line}: the check ${function} is not listed in "
         "${list_name}")
-    else()
-      # The name follows `void ` at the start of its line: column 6.
-      set(row_${key} "QM_CHECK_ROW(${module}, ${function}, \"${source}\", ${line}, 6)")
     endif()
-  endforeach()
+  endwhile()
 endforeach()
 
 set(rows "// Written by the build from ${list_name} and the sources in ${MODULE_DIR}; do not edit.\n")
 foreach(name IN LISTS names)
   string(REPLACE "::" "__" key "${name}")
+  if(DEFINED twice_${key})
+    continue()  # reported with both of its lines
+  endif()
   if(DEFINED row_${key})
     string(APPEND rows "${row_${key}}\n")
   else()
@@ -109,6 +143,9 @@ foreach(name IN LISTS names)
     string(REGEX REPLACE "^.*::" "" function "${name}")
     string(APPEND errors "\n  ${list_name}: ${name} is listed but ${MODULE_DIR}/${module}.cpp "
       "defines no `void ${function}() {` in its tests namespace")
+    if(DEFINED line_${key})
+      string(APPEND errors " (its line ${line_${key}} stands before the namespace opens)")
+    endif()
   endif()
 endforeach()
 

@@ -3,6 +3,7 @@
 // file), and the generator that writes the table's rows against small made-up sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,12 @@ TEST(CheckTable, EveryRowPointsAtItsCheckFunctionsName) {
     EXPECT_TRUE(end == line.size() || !is_ident_char(line[end]));
     // The name is a definition, not a mention.
     EXPECT_EQ(line.substr(end, 4), "() {");
+    // And the only line of its source that has that form, so that a copy in a comment or a disabled
+    // block cannot be the one the row points at.
+    const std::string definition = "void " + std::string(function) + "() {";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.starts_with(definition); }),
+              1);
   }
 }
 
@@ -121,7 +128,7 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 // Writes `list` and the sources of m and n under `root`, and runs the generator on them into
 // `root`/rows.inc.
 test_support::RunResult generate(const std::filesystem::path& root, const std::string& list,
-                            const std::string& module_m) {
+                                 const std::string& module_m) {
   write_file(root / "list.hpp", list);
   write_file(root / "mods/m.cpp", module_m);
   write_file(root / "mods/n.cpp", kModuleN);
@@ -183,6 +190,35 @@ TEST(CheckRowsGenerator, FailsWhenTheListAndTheSourcesDisagree) {
        kList + "namespace outer::q::tests {\nvoid omega();\n}\n",
        kModuleM,
        {"list.hpp: q::tests::omega names a module without a source of its own"}},
+      // A check's line that begins more than one line of its module leaves its row two candidates.
+      {"a check's line copied into a block comment before it",
+       kList,
+       replaced(kModuleM, "void alpha_passes() {\n",
+                "/*\nvoid alpha_passes() {\n*/\nvoid alpha_passes() {\n"),
+       {"mods/m.cpp:10: the check alpha_passes is defined here and again at mods/m.cpp:12"}},
+      {"a check's line in a disabled block before the tests namespace",
+       kList,
+       "#if 0\nvoid beta_passes() {}\n#endif\n" + kModuleM,
+       {"mods/m.cpp:2: the check beta_passes is defined here and again at mods/m.cpp:16"}},
+      {"a check defined three times",
+       kList,
+       replaced(kModuleM, "void beta_passes() {}\n",
+                "void beta_passes() {}\nvoid beta_passes() {}\nvoid beta_passes() {}\n"),
+       {"mods/m.cpp:13: the check beta_passes is defined here and again at mods/m.cpp:14",
+        "mods/m.cpp:13: the check beta_passes is defined here and again at mods/m.cpp:15"}},
+      {"an unlisted check defined twice",
+       kList,
+       replaced(kModuleM, "void beta_passes() {}\n",
+                "void beta_passes() {}\n\nvoid delta() {}\nvoid delta() {}\n"),
+       {"mods/m.cpp:15: the check delta is not listed in list.hpp",
+        "mods/m.cpp:16: the check delta is not listed in list.hpp"}},
+      {"a check defined only before its tests namespace",
+       kList,
+       replaced(replaced(kModuleM, "\nvoid beta_passes() {}\n", "\n"), "void product() {}",
+                "void beta_passes() {}"),
+       {"list.hpp: m::tests::beta_passes is listed but mods/m.cpp defines no "
+        "`void beta_passes() {` in its tests namespace (its line 2 stands before the namespace "
+        "opens)"}},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];

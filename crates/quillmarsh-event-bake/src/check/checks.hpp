@@ -6,7 +6,8 @@
 // defined at the end of the module's source as `void name() {` at the start of a line. The build
 // reads this list and the module sources into the table's rows, with the line and column of each
 // check's name (cmake/check_rows.cmake), and fails when a check is defined but not listed here,
-// listed but not defined, listed twice or out of order.
+// listed but not defined, listed twice or out of order, or when its `void name() {` begins more
+// than one line of its module source, even in a comment or a disabled block.
 #ifndef QUILLMARSH_EVENT_BAKE_CHECK_CHECKS_HPP_
 #define QUILLMARSH_EVENT_BAKE_CHECK_CHECKS_HPP_
 
