@@ -128,7 +128,7 @@ std::vector<AmbientTrigger> bake_ambient_manifest(const region::Region& region,
   });
   return result;
 }
-#else  // the module's checks, built into the self-check programs only, never the library
+#else   // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 namespace {
 

@@ -43,8 +43,7 @@ std::vector<std::uint32_t> sorted_keys(const Map& map) {
   return keys;
 }
 
-// A key lies in the default stance when its high 16 bits equal it; a stance above 0xFFFF never
-// does.
+// A key lies in the default stance when its high 16 bits equal it: never in a stance > 0xFFFF.
 bool in_default_stance(std::uint32_t motion_key, std::uint32_t default_stance) {
   return (motion_key >> 16U) == default_stance;
 }
@@ -55,9 +54,9 @@ void enumerate_map(std::uint32_t csetup_id, const motion_table::MotionTable& tab
                    internal::LookupRef<animation::Animation> fetch_animation,
                    std::vector<AnimSoundTrigger>& out) {
   for (const std::uint32_t key : sorted_keys(map)) {
-    enumerate_motion_data(csetup_id, table.id, key, motion_kind, link_outer_key,
-                          in_default_stance(key, table.default_stance), map.at(key).anims,
-                          fetch_animation, out);
+    enumerate_motion_data_by_ref(csetup_id, table.id, key, motion_kind, link_outer_key,
+                                 in_default_stance(key, table.default_stance), map.at(key).anims,
+                                 fetch_animation, out);
   }
 }
 
@@ -81,12 +80,13 @@ std::ostream& operator<<(std::ostream& os, const AnimSoundTrigger& trigger) {
       .finish();
 }
 
-void enumerate_motion_data(std::uint32_t csetup_id, std::uint32_t motion_table_id,
-                           std::uint32_t motion_key, std::uint8_t motion_kind,
-                           std::optional<std::uint32_t> link_outer_key, bool is_default_stance,
-                           const std::vector<motion_table::AnimationRef>& anims,
-                           internal::LookupRef<animation::Animation> fetch_animation,
-                           std::vector<AnimSoundTrigger>& out) {
+void enumerate_motion_data_by_ref(std::uint32_t csetup_id, std::uint32_t motion_table_id,
+                                  std::uint32_t motion_key, std::uint8_t motion_kind,
+                                  std::optional<std::uint32_t> link_outer_key,
+                                  bool is_default_stance,
+                                  const std::vector<motion_table::AnimationRef>& anims,
+                                  internal::LookupRef<animation::Animation> fetch_animation,
+                                  std::vector<AnimSoundTrigger>& out) {
   for (const motion_table::AnimationRef& ref : anims) {
     // Scoped to this reference: the animation is released before the next one is fetched.
     const std::optional<animation::Animation> fetched = fetch_animation(ref.animation_id);
@@ -131,7 +131,7 @@ void enumerate_motion_data(std::uint32_t csetup_id, std::uint32_t motion_table_i
   }
 }
 
-std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
+std::vector<AnimSoundTrigger> bake_anim_sound_manifest_by_ref(
     std::uint32_t csetup_id, const setup_model::SetupModel& /*setup*/,
     const motion_table::MotionTable& motion_table,
     internal::LookupRef<animation::Animation> fetch_animation) {
@@ -153,7 +153,7 @@ std::vector<AnimSoundTrigger> bake_anim_sound_manifest(
                    });
   return out;
 }
-#else  // the module's checks, built into the self-check programs only, never the library
+#else   // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 namespace {
 

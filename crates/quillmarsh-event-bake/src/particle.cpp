@@ -47,7 +47,7 @@ std::vector<PhysicsScriptParticleTrigger> extract_particle_triggers(
   }
   return out;
 }
-#else  // the module's checks, built into the self-check programs only, never the library
+#else   // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 namespace {
 

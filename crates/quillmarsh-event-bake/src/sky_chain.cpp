@@ -91,7 +91,7 @@ struct ResolvedScript {
 
 }  // namespace
 
-std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
+std::vector<SkyParticleTrigger> enumerate_sky_particle_chain_by_ref(
     const region::Region& region,
     internal::LookupRef<physics_script::PhysicsScript> fetch_physics_script,
     internal::LookupRef<setup_model::SetupModel> fetch_setup_model) {
@@ -144,7 +144,7 @@ std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
   }
   return result;
 }
-#else  // the module's checks, built into the self-check programs only, never the library
+#else   // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 namespace {
 

@@ -215,6 +215,22 @@ TEST(CallbackForms, EveryAcceptedFormGivesTheSameTriggers) {
          const ConstFinder<find_setup_model> m;
          return bake_with(a, s, m);
        }},
+      {"lambdas that take the id by const reference or as a wider integer",
+       [] {
+         auto a = [](const std::uint32_t& id) { return find_animation(id); };
+         auto s = [](std::uint64_t id) {
+           return find_physics_script(static_cast<std::uint32_t>(id));
+         };
+         auto m = [](long long id) { return find_setup_model(static_cast<std::uint32_t>(id)); };
+         return bake_with(a, s, m);
+       }},
+      {"generic lambdas",
+       [] {
+         auto a = [](auto id) { return find_animation(id); };
+         auto s = [](const auto& id) { return find_physics_script(id); };
+         auto m = [](auto&& id) { return find_setup_model(id); };
+         return bake_with(a, s, m);
+       }},
       {"temporaries passed directly",
        [] {
          return Outcome{
@@ -275,7 +291,7 @@ TEST(CallbackForms, TheCallersOwnCallableIsCalledAndKeepsItsState) {
   }
 }
 
-// Compile-time proofs of what is refused.
+// Compile-time proofs of what is accepted and what is refused.
 
 using AnimationLookupRef = internal::LookupRef<Animation>;
 constexpr auto kNoAnimation = [](std::uint32_t) -> std::optional<Animation> {
@@ -284,7 +300,8 @@ constexpr auto kNoAnimation = [](std::uint32_t) -> std::optional<Animation> {
 using NoAnimation = std::remove_const_t<decltype(kNoAnimation)>;
 
 // The non-owning reference the operations use inside a call refers only to a callable that
-// outlives it: it is made from an lvalue, never from a temporary, and never implicitly.
+// outlives it: it is made from an lvalue, never from a temporary, and never implicitly; and only
+// from a lookup.
 static_assert(std::is_constructible_v<AnimationLookupRef, NoAnimation&>);
 static_assert(std::is_constructible_v<AnimationLookupRef, decltype(find_animation)&>);
 static_assert(!std::is_constructible_v<AnimationLookupRef, NoAnimation>);
@@ -292,34 +309,98 @@ static_assert(!std::is_constructible_v<AnimationLookupRef, NoAnimation&&>);
 static_assert(!std::is_constructible_v<AnimationLookupRef, const NoAnimation&&>);
 static_assert(!std::is_constructible_v<AnimationLookupRef, anim_sound::FetchAnimation>);
 static_assert(!std::is_convertible_v<NoAnimation&, AnimationLookupRef>);
-
-template <class F>
-concept BakeTakes = requires(F&& f, const SetupModel& setup, const motion_table::MotionTable& t) {
-  anim_sound::bake_anim_sound_manifest(kSetupId, setup, t, std::forward<F>(f));
-};
-
-template <class FetchScript, class FetchSetupModel>
-concept SkyChainTakes = requires(FetchScript&& s, FetchSetupModel&& m, const region::Region& r) {
-  sky_chain::enumerate_sky_particle_chain(r, std::forward<FetchScript>(s),
-                                          std::forward<FetchSetupModel>(m));
-};
+static_assert(
+    !std::is_constructible_v<AnimationLookupRef, std::optional<Animation> (*&)(std::uint16_t)>);
 
 // A call operator that only an rvalue may use: the operations call one callable many times.
 struct RvalueOnly {
   std::optional<Animation> operator()(std::uint32_t /*id*/) && { return std::nullopt; }
 };
 
-static_assert(BakeTakes<NoAnimation>);
-static_assert(BakeTakes<const NoAnimation&>);
-static_assert(BakeTakes<decltype(find_animation)&>);
-static_assert(BakeTakes<anim_sound::FetchAnimation>);
-static_assert(!BakeTakes<decltype(find_physics_script)&>);             // another record
-static_assert(!BakeTakes<std::optional<Animation> (*)(std::string)>);  // another argument
-static_assert(!BakeTakes<RvalueOnly>);
-static_assert(!BakeTakes<const Finder<find_animation>&>);  // non-const call on a const object
+// Lookups by parameter type, as functions and as objects.
+template <class Id>
+using AnimationFrom = std::optional<Animation> (*)(Id);
+template <class Id>
+struct AnimationObject {
+  std::optional<Animation> operator()(Id /*id*/) const { return std::nullopt; }
+};
+// Lookups whose call operator is a template, one instantiated for each argument type.
+constexpr auto kGenericAnimation = [](auto /*id*/) -> std::optional<Animation> {
+  return std::nullopt;
+};
+constexpr auto kGenericConstRefAnimation = [](const auto& /*id*/) -> std::optional<Animation> {
+  return std::nullopt;
+};
+using GenericAnimation = std::remove_const_t<decltype(kGenericAnimation)>;
+using GenericConstRefAnimation = std::remove_const_t<decltype(kGenericConstRefAnimation)>;
+// A template call operator whose parameter is not the template's: it takes a 16-bit id whatever
+// the template argument.
+struct TemplateTakingShortId {
+  template <class Tag = void>
+  std::optional<Animation> operator()(std::uint16_t /*id*/) const {
+    return std::nullopt;
+  }
+};
 
-static_assert(SkyChainTakes<decltype(find_physics_script)&, decltype(find_setup_model)&>);
-static_assert(!SkyChainTakes<decltype(find_setup_model)&, decltype(find_physics_script)&>);
+// What each operation asks of a callback, as its compile-time checks see the callback's type
+// (a forwarding reference's deduction: an lvalue argument is `T&`, a temporary `T`).
+template <class F>
+constexpr internal::LookupFault animation_fault = internal::lookup_fault<F, Animation>;
+template <class F>
+constexpr internal::LookupFault script_fault = internal::lookup_fault<F, PhysicsScript>;
+template <class F>
+constexpr internal::LookupFault setup_model_fault = internal::lookup_fault<F, SetupModel>;
+using enum internal::LookupFault;
+
+// Accepted: every form in which the id reaches the callable unchanged.
+static_assert(animation_fault<AnimationFrom<std::uint32_t>> == none);
+static_assert(animation_fault<AnimationFrom<const std::uint32_t&>> == none);
+static_assert(animation_fault<AnimationFrom<std::uint64_t>> == none);
+static_assert(animation_fault<AnimationFrom<long long>> == none);
+static_assert(animation_fault<AnimationObject<std::uint32_t>> == none);
+static_assert(animation_fault<GenericAnimation> == none);
+static_assert(animation_fault<const GenericAnimation&> == none);
+static_assert(animation_fault<GenericConstRefAnimation> == none);
+static_assert(animation_fault<decltype(find_animation)&> == none);   // a function
+static_assert(animation_fault<decltype(&find_animation)> == none);   // a function pointer
+static_assert(animation_fault<NoAnimation> == none);                 // a lambda
+static_assert(animation_fault<const NoAnimation&> == none);          // a const lambda
+static_assert(animation_fault<anim_sound::FetchAnimation> == none);  // also as a temporary
+static_assert(animation_fault<anim_sound::FetchAnimation&> == none);
+static_assert(animation_fault<Finder<find_animation>&> == none);
+static_assert(animation_fault<const ConstFinder<find_animation>&> == none);
+static_assert(script_fault<sky_chain::FetchPhysicsScript> == none);
+static_assert(script_fault<decltype(find_physics_script)&> == none);
+static_assert(setup_model_fault<sky_chain::FetchSetupModel&> == none);
+static_assert(setup_model_fault<decltype(find_setup_model)&> == none);
+static_assert(internal::Lookup<AnimationFrom<std::uint64_t>, Animation>);
+
+// Refused: a parameter that cannot hold every 32-bit id would see another id, also behind the
+// library's callback type, a pointer or an object.
+static_assert(animation_fault<AnimationFrom<std::uint16_t>> == narrows_id);
+static_assert(animation_fault<AnimationFrom<std::uint8_t>> == narrows_id);
+static_assert(animation_fault<AnimationFrom<int>> == narrows_id);
+static_assert(animation_fault<AnimationFrom<std::int32_t>> == narrows_id);
+static_assert(animation_fault<AnimationFrom<bool>> == narrows_id);
+static_assert(animation_fault<AnimationFrom<float>> == narrows_id);
+static_assert(animation_fault<AnimationFrom<double>> == narrows_id);
+static_assert(animation_fault<AnimationFrom<char>> == narrows_id);
+static_assert(animation_fault<std::function<std::optional<Animation>(std::uint16_t)>> ==
+              narrows_id);
+static_assert(animation_fault<AnimationObject<int>&> == narrows_id);
+static_assert(animation_fault<TemplateTakingShortId> == narrows_id);
+static_assert(script_fault<std::optional<PhysicsScript> (*)(std::uint16_t)> == narrows_id);
+static_assert(setup_model_fault<std::optional<SetupModel> (*)(float)> == narrows_id);
+static_assert(!internal::Lookup<AnimationFrom<int>, Animation>);
+
+// Refused: what cannot be called as an lvalue with an id, or does not give the record.
+static_assert(animation_fault<std::optional<Animation> (*)(std::string)> == not_callable);
+static_assert(animation_fault<RvalueOnly> == not_callable);
+static_assert(animation_fault<const Finder<find_animation>&> == not_callable);   // non-const call
+static_assert(animation_fault<decltype(find_physics_script)&> == wrong_result);  // another record
+// Swapped sky callbacks: each gives the other's record.
+static_assert(script_fault<decltype(find_setup_model)&> == wrong_result);
+static_assert(setup_model_fault<decltype(find_physics_script)&> == wrong_result);
 
 }  // namespace
 }  // namespace quillmarsh_event_bake

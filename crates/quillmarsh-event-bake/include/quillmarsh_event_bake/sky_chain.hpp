@@ -14,9 +14,13 @@
 // A callback is anything that can be called with an id and gives something that converts to
 // `std::optional<PhysicsScript>` or `std::optional<SetupModel>`: a function (named with or without
 // `&`), a function pointer, a lambda, a `FetchPhysicsScript` or `FetchSetupModel`, or any object
-// with a call operator. The chain calls the very object that it is given, as a non-const lvalue
-// (const when the object is const), never copies or moves it and never calls it after returning: a
-// temporary is fine, and a mutable lambda or a stateful object keeps whatever its calls change.
+// with a call operator. It must take the id as it is: as a `std::uint32_t`, a
+// `const std::uint32_t&`, a wider integer type (`std::uint64_t`, `long long`) or `auto`. A
+// parameter that cannot hold every 32-bit id (a narrower integer, `int`, `bool`, a floating-point
+// type) would fetch another record, and is refused when the call compiles. The chain calls the
+// very object that it is given, as a non-const lvalue (const when the object is const), never
+// copies or moves it and never calls it after returning: a temporary is fine, and a mutable lambda
+// or a stateful object keeps whatever its calls change.
 #ifndef QUILLMARSH_EVENT_BAKE_SKY_CHAIN_HPP_
 #define QUILLMARSH_EVENT_BAKE_SKY_CHAIN_HPP_
 
@@ -88,8 +92,9 @@ struct SkyParticleTrigger {
 std::ostream& operator<<(std::ostream& os, const SkyParticleTrigger& trigger);
 
 // The chain itself, through non-owning references to the caller's callbacks. Internal: call the
-// template below, which makes the references.
-[[nodiscard]] std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
+// template below, which checks the callbacks and makes the references. Named apart from it, so
+// that a call with a callback that is refused is never offered this instead.
+[[nodiscard]] std::vector<SkyParticleTrigger> enumerate_sky_particle_chain_by_ref(
     const quillmarsh_dat::file_type::region::Region& region,
     internal::LookupRef<quillmarsh_dat::file_type::physics_script::PhysicsScript>
         fetch_physics_script,
@@ -106,17 +111,43 @@ std::ostream& operator<<(std::ostream& os, const SkyParticleTrigger& trigger);
 //   object. The model is released before the script is fetched.
 // - `fetch_physics_script` is called only with a script id of class 0x33; an object whose script
 //   id is of another class is skipped without the call. `std::nullopt` skips the object.
-// The records' own ids are not read: triggers carry the script id that was asked for.
-template <internal::Lookup<quillmarsh_dat::file_type::physics_script::PhysicsScript> ScriptLookup,
-          internal::Lookup<quillmarsh_dat::file_type::setup_model::SetupModel> SetupModelLookup>
+// The records' own ids are not read: triggers carry the script id that was asked for. A callback
+// that is no lookup of its record (see above) stops the compile with a message that names it.
+template <class ScriptLookup, class SetupModelLookup>
 [[nodiscard]] std::vector<SkyParticleTrigger> enumerate_sky_particle_chain(
     const quillmarsh_dat::file_type::region::Region& region, ScriptLookup&& fetch_physics_script,
     SetupModelLookup&& fetch_setup_model) {
-  return enumerate_sky_particle_chain(
-      region,
-      internal::LookupRef<quillmarsh_dat::file_type::physics_script::PhysicsScript>(
-          fetch_physics_script),
-      internal::LookupRef<quillmarsh_dat::file_type::setup_model::SetupModel>(fetch_setup_model));
+  using PhysicsScript = quillmarsh_dat::file_type::physics_script::PhysicsScript;
+  using SetupModel = quillmarsh_dat::file_type::setup_model::SetupModel;
+  constexpr internal::LookupFault script_fault =
+      internal::lookup_fault<ScriptLookup, PhysicsScript>;
+  constexpr internal::LookupFault model_fault =
+      internal::lookup_fault<SetupModelLookup, SetupModel>;
+  static_assert(script_fault != internal::LookupFault::not_callable,
+                "the lookup fetch_physics_script must be callable as an lvalue with a "
+                "std::uint32_t id");
+  static_assert(script_fault != internal::LookupFault::narrows_id,
+                "the lookup fetch_physics_script must take a std::uint32_t id (or a wider "
+                "integer, or auto): its parameter cannot hold every id");
+  static_assert(script_fault != internal::LookupFault::wrong_result,
+                "the lookup fetch_physics_script must return std::optional<PhysicsScript>");
+  static_assert(model_fault != internal::LookupFault::not_callable,
+                "the lookup fetch_setup_model must be callable as an lvalue with a std::uint32_t "
+                "id");
+  static_assert(model_fault != internal::LookupFault::narrows_id,
+                "the lookup fetch_setup_model must take a std::uint32_t id (or a wider integer, "
+                "or auto): its parameter cannot hold every id");
+  static_assert(model_fault != internal::LookupFault::wrong_result,
+                "the lookup fetch_setup_model must return std::optional<SetupModel>");
+  // Only lookups reach the chain: a refused one stops at its own message alone.
+  if constexpr (script_fault == internal::LookupFault::none &&
+                model_fault == internal::LookupFault::none) {
+    return enumerate_sky_particle_chain_by_ref(
+        region, internal::LookupRef<PhysicsScript>(fetch_physics_script),
+        internal::LookupRef<SetupModel>(fetch_setup_model));
+  } else {
+    return {};
+  }
 }
 
 }  // namespace quillmarsh_event_bake::sky_chain
