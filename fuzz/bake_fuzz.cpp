@@ -15,7 +15,8 @@
 // - Callbacks that misbehave: a callback that throws lets the exception through with nothing
 //   leaked (the leak check runs after every input); records served with another id, or one
 //   record for every id, give triggers that carry the ids that were asked for.
-// - The number form of the input's first and last words equals the exact one.
+// - The public number formatters give the text of every number written, and the exact text of
+//   the input's first and last words.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -335,6 +336,9 @@ void check_sky_hooks(const BakeInput& w,
   }
 }
 
+std::string formatted(float v) { return landblock::fmt_f32(v); }
+std::string formatted(double v) { return landblock::fmt_f64(v); }
+
 std::string hex_id(std::uint32_t id) {
   char text[11];
   std::snprintf(text, sizeof text, "0x%08X", id);
@@ -367,10 +371,13 @@ class Members {
     require_decimal(next(key), expected);
   }
   void id(std::string_view key, std::uint32_t expected) { text(key, hex_id(expected)); }
+  // The exact text, which the public formatter gives as well: it shares the writer's code, but
+  // sizes its string by a limit of its own.
   template <class Float>
   void number(std::string_view key, Float expected) {
     const Json& value = next(key);
     FUZZ_REQUIRE(value.kind == Json::Kind::Number && value.text == exact_fixed6(expected));
+    FUZZ_REQUIRE(value.text == formatted(expected));
   }
   void boolean(std::string_view key, bool expected) {
     const Json& value = next(key);

@@ -1,6 +1,6 @@
-// Test support: the builders of records that the checks, the tests and the benchmarks share, so
-// that each is written once. Payloads are little-endian words, as the hook readers decode them;
-// every hook's carried value is 0.
+// Test support: the builders of records that the checks, the tests, the benchmarks and the fuzz
+// seeds share, so that each is written once. Payloads are little-endian words, as the hook readers
+// decode them; every hook's carried value is 0.
 //
 //   const Animation anim =
 //       animation_from_hooks(0x03000010, {{sound_hook(1)}, {}, {sound_hook(2)}});
@@ -9,6 +9,7 @@
 #define QUILLMARSH_EVENT_BAKE_TEST_SUPPORT_FIXTURES_HPP_
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -55,12 +56,13 @@ namespace quillmarsh_event_bake::test_support {
                 std::bit_cast<std::uint32_t>(probability), std::bit_cast<std::uint32_t>(volume)}));
 }
 
-// A particle hook of `hook_type` (CreateParticle or CreateBlockingParticle) with a 40-byte payload:
-// the emitter id, the part index, then zeros.
+// A particle hook of `hook_type` (CreateParticle or CreateBlockingParticle): the emitter id, the
+// part index, then zeros, cut or filled to `payload_size` bytes (40 in the data; a reader needs 8).
 [[nodiscard]] inline quillmarsh_dat::file_type::setup_model::AnimationHook particle_hook(
-    std::uint32_t hook_type, std::uint32_t emitter_id, std::uint32_t part_index = 0) {
+    std::uint32_t hook_type, std::uint32_t emitter_id, std::uint32_t part_index = 0,
+    std::size_t payload_size = 40) {
   std::vector<std::uint8_t> payload = le_bytes({emitter_id, part_index});
-  payload.resize(40, 0);
+  payload.resize(payload_size, 0);
   return hook_of(hook_type, std::move(payload));
 }
 
