@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,45 +37,55 @@ using internal::write_segment;
 using internal::write_u32;
 
 // The pieces of the lines' segments (see internal::write_segment), one per form of value. Each
-// kMaxBytes counts every byte that the piece's writer may touch, which for some is more than it
-// keeps. A piece refers to its value, so that each value is read as it is written, as a
-// hand-written sequence would, rather than all of them held at once before the first.
+// kMaxBytes is worked out at compile time from all the values that the piece can write, and is
+// never less than the bytes its writer may touch, which for some is more than it keeps. A piece
+// refers to its value, so that each value is read as it is written, as a hand-written sequence
+// would, rather than all of them held at once before the first.
 
+// The largest value has the most digits.
 struct Dec {
-  static constexpr std::size_t kMaxBytes = internal::kMaxU32Chars;
+  static constexpr std::size_t kMaxBytes = std::max<std::size_t>(
+      std::numeric_limits<std::uint32_t>::digits10 + 1, internal::kMaxU32Chars);
   [[gnu::always_inline]] char* write(char* p) const noexcept { return write_u32(p, value); }
   const std::uint32_t& value;
 };
 
 struct OptionalDec {
-  static constexpr std::size_t kMaxBytes = std::max(internal::kMaxU32Chars, sizeof "null" - 1);
+  static constexpr std::size_t kMaxBytes = std::max(Dec::kMaxBytes, sizeof "null" - 1);
   [[gnu::always_inline]] char* write(char* p) const noexcept {
     return value.has_value() ? write_u32(p, *value) : put(p, "null");
   }
   const std::optional<std::uint32_t>& value;
 };
 
-// The eight digits of an identifier; the quotes and "0x" belong to the literals around it.
+// Two digits per byte of an identifier; the quotes and "0x" belong to the literals around it.
 struct Hex {
-  static constexpr std::size_t kMaxBytes = 8;
+  static constexpr std::size_t kMaxBytes = 2 * sizeof(std::uint32_t);
   [[gnu::always_inline]] char* write(char* p) const noexcept { return write_hex8(p, value); }
   const std::uint32_t& value;
 };
 
+// The longest number form of a floating-point type: a minus sign, the integer digits of its largest
+// finite value, the point and six decimals; "NaN" and "-inf" are shorter.
+template <class Float>
+constexpr std::size_t kLongestForm = std::size_t{1} +
+                                     (std::numeric_limits<Float>::max_exponent10 + 1) + 1 + 6;
+
 struct F32 {
-  static constexpr std::size_t kMaxBytes = internal::kMaxF32Chars;
+  static constexpr std::size_t kMaxBytes = std::max(kLongestForm<float>, internal::kMaxF32Chars);
   [[gnu::always_inline]] char* write(char* p) const noexcept { return write_f32(p, value); }
   const float& value;
 };
 
 struct F64 {
-  static constexpr std::size_t kMaxBytes = internal::kMaxF64Chars;
+  static constexpr std::size_t kMaxBytes = std::max(kLongestForm<double>, internal::kMaxF64Chars);
   [[gnu::always_inline]] char* write(char* p) const noexcept { return write_f64(p, value); }
   const double& value;
 };
 
 // "true" or "false", without a branch on the value, which in real data is as likely one as the
-// other: the word is stored whole (eight bytes) and the pointer moved past the letters only.
+// other: the word is stored whole, from a row wide enough for the longer one, and the pointer moved
+// past the letters only.
 struct Bool {
   static constexpr char kWords[2][8] = {"false", "true"};
   static constexpr std::size_t kMaxBytes = sizeof kWords[0];
@@ -86,7 +98,7 @@ struct Bool {
 
 // A comma before every element of a list but the first.
 struct CommaUnlessFirst {
-  static constexpr std::size_t kMaxBytes = 1;
+  static constexpr std::size_t kMaxBytes = sizeof ',';
   [[gnu::always_inline]] char* write(char* p) const noexcept {
     *p = ',';
     return p + (first ? 0 : 1);
@@ -95,23 +107,29 @@ struct CommaUnlessFirst {
 };
 
 // The text of a physics-script source: one of `as_str`'s fixed words, or none for a value from
-// outside the enumeration. A word of 8 letters or more is copied as two overlapping words, so that
-// its length costs no branch; either way no byte past the word is touched.
+// outside the enumeration. kMaxBytes is the longest text of every value of the underlying type, so
+// that a new word is covered without being named here. A word of 8 letters or more is copied as two
+// overlapping words, so that its length costs no branch, a shorter one by a call; either way no
+// byte past the word is touched.
 struct SourceWord {
-  static constexpr std::size_t kMaxBytes =
-      std::max(sky_chain::as_str(sky_chain::ScriptSource::SkyObject).size(),
-               sky_chain::as_str(sky_chain::ScriptSource::SetupModel).size());
+  static constexpr std::size_t kMaxBytes = [] {
+    using Value = std::underlying_type_t<sky_chain::ScriptSource>;
+    std::size_t longest = 0;
+    for (std::size_t v = 0; v <= std::numeric_limits<Value>::max(); ++v) {
+      const auto source = static_cast<sky_chain::ScriptSource>(static_cast<Value>(v));
+      longest = std::max(longest, sky_chain::as_str(source).size());
+    }
+    return longest;
+  }();
   [[gnu::always_inline]] char* write(char* p) const noexcept {
     const std::size_t size = word.size();
     if (size >= 8) {
       std::memcpy(p, word.data(), 8);
       std::memcpy(p + size - 8, word.data() + size - 8, 8);
-      return p + size;
+    } else if (size != 0) {
+      std::memcpy(p, word.data(), size);
     }
-    for (std::size_t i = 0; i < size; ++i) {
-      *p++ = word[i];
-    }
-    return p;
+    return p + size;
   }
   std::string_view word;
 };
@@ -244,13 +262,6 @@ class LineWriter {
   std::size_t skip_;
 };
 
-// The exact length of the text of the lines from line `first` on.
-std::size_t counted_bytes(const LandblockEventBake& bake, std::size_t first) {
-  internal::CountingSink counter;
-  LineWriter<internal::CountingSink>(counter, first).write(bake);
-  return counter.size();
-}
-
 // The length of the text when every number has an ordinary length: a few digits before the point,
 // positions below 100. Per line that is its fixed text and its values at those lengths, at most a
 // tenth above the line's shortest text with finite numbers and two-digit positions, so that the
@@ -275,27 +286,16 @@ std::size_t total_events(const LandblockEventBake& bake) noexcept {
          bake.particle_triggers.size() + bake.sky_chain_triggers.size();
 }
 
-// The buffer is reserved at the estimate and never grows in the sink. When a line does not fit,
-// the rest from that line on is counted exactly and the text so far is copied into a buffer of
-// exactly the final length. The old buffer is always smaller than the final length, so the two
-// together hold less than twice the output.
+// The buffer is reserved at the estimate and never grows in the sink; a record that outgrows it is
+// finished at its exact length (internal::write_lines). One writer serves the buffer and the count,
+// so that what is counted is what is written. The old buffer is always smaller than the final
+// length, so the two together hold less than twice the output.
 std::vector<std::uint8_t> to_jsonl_bytes(const LandblockEventBake& bake) {
-  std::vector<std::uint8_t> out;
-  out.reserve(estimated_bytes(bake));
-  std::size_t first = 0;
-  for (;;) {
-    internal::JsonSink sink(out);
-    LineWriter<internal::JsonSink> writer(sink, first);
-    if (writer.write(bake)) {
-      sink.finish();
-      return out;
-    }
-    std::vector<std::uint8_t> exact;
-    exact.reserve(writer.start + counted_bytes(bake, writer.line));
-    exact.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(writer.start));
-    out = std::move(exact);
-    first = writer.line;
-  }
+  return internal::write_lines(estimated_bytes(bake), [&](auto& sink, std::size_t first) {
+    LineWriter writer(sink, first);
+    const bool complete = writer.write(bake);
+    return internal::LinesWritten{complete, writer.line, writer.start};
+  });
 }
 
 // A value below 2^23 in magnitude, the usual case, is written straight into the string, which

@@ -2,17 +2,25 @@
 // shape: at most an eighth of the text plus 1 KiB, and for the records of single landblocks at
 // most 15% of the text. Records of unusually long values or names outgrow the writer's first
 // estimate and take its exact path; the text of such records is checked in landblock_test.cpp.
+// The exact path is taken at most once, and a count that fell short of the text would end the
+// process rather than loop; the source word is written for every value of its type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "internal/json_text.hpp"
 #include "quillmarsh_event_bake/ambient.hpp"
 #include "quillmarsh_event_bake/landblock.hpp"
+#include "quillmarsh_event_bake/sky_chain.hpp"
 
 namespace quillmarsh_event_bake::landblock {
 namespace {
@@ -210,6 +218,95 @@ TEST(WriterCapacity, LandblockRecordsHoldAtMostFifteenPercentSpare) {
         << "landblock " << landblock << ": " << text.size() << " bytes in a buffer of "
         << text.capacity();
   }
+}
+
+// Lines of given texts, written by the same calls into either sink, as the record's writer is.
+// With `counted_short`, each line as the counting sink sees it is that many bytes shorter: a
+// counter that disagrees with the writer.
+struct FakeLines {
+  std::vector<std::string> lines;
+  std::size_t counted_short = 0;
+  int passes = 0;  // passes into the buffer's sink
+
+  template <class Sink>
+  internal::LinesWritten operator()(Sink& sink, std::size_t first) {
+    constexpr bool kCounting = std::is_same_v<Sink, internal::CountingSink>;
+    passes += kCounting ? 0 : 1;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+      const std::size_t start = sink.size();
+      std::string_view text = lines[i];
+      text.remove_suffix(kCounting ? std::min(counted_short, text.size()) : 0);
+      while (!text.empty()) {
+        const std::size_t n = std::min(text.size(), Sink::kMaxRoom);
+        char* p = sink.room(n);
+        std::memcpy(p, text.data(), n);
+        sink.commit(p + n);
+        text.remove_prefix(n);
+      }
+      if (!sink.end_line()) {
+        return {false, i, start};
+      }
+    }
+    return {true, lines.size(), sink.size()};
+  }
+};
+
+// Lines of 1 byte, of a room's size and of more than two rooms, so that the first pass stops in
+// the buffer's own storage or in the stage.
+FakeLines fake_lines() {
+  FakeLines fake;
+  for (const std::size_t length : {300U, 1U, 1024U, 2500U, 700U}) {
+    fake.lines.push_back(std::string(length - 1, static_cast<char>('a' + length % 26)) + "\n");
+  }
+  return fake;
+}
+
+TEST(WriterExactPass, IsTakenAtMostOnceWhereverTheEstimateFallsShort) {
+  std::string expected;
+  for (const std::string& line : fake_lines().lines) {
+    expected += line;
+  }
+  const std::size_t total = expected.size();
+  for (const std::size_t estimate :
+       {std::size_t{0}, std::size_t{1}, std::size_t{299}, std::size_t{300}, std::size_t{1500},
+        std::size_t{4000}, total - 1, total, total + 1000}) {
+    FakeLines fake = fake_lines();
+    const std::vector<std::uint8_t> out = internal::write_lines(estimate, fake);
+    EXPECT_EQ(std::string(out.begin(), out.end()), expected) << "estimate " << estimate;
+    EXPECT_EQ(fake.passes, estimate >= total ? 1 : 2) << "estimate " << estimate;
+    if (estimate < total) {
+      EXPECT_EQ(out.capacity(), total) << "estimate " << estimate;
+    }
+  }
+}
+
+TEST(WriterExactPassDeathTest, CountThatFallsShortEndsTheProcessWithAMessage) {
+  for (const std::size_t estimate : {std::size_t{0}, std::size_t{2000}}) {
+    FakeLines fake = fake_lines();
+    fake.counted_short = 1;
+    EXPECT_DEATH((void)internal::write_lines(estimate, fake),
+                 "internal defect: the text from line [0-9]+ on is longer than its exact count")
+        << "estimate " << estimate;
+  }
+}
+
+// The enumeration's two words, and nothing for values from outside it, whose word is empty.
+TEST(WriterSourceWord, EveryValueOfTheTypeWritesItsWord) {
+  using sky_chain::ScriptSource;
+  LandblockEventBake bake;
+  bake.sky_chain_triggers = many_triggers(1, false).sky_chain_triggers;
+  for (const unsigned value : {0U, 1U, 2U, 10U, 255U}) {
+    const auto source = static_cast<ScriptSource>(value);
+    bake.sky_chain_triggers[0].physics_script_source = source;
+    const std::vector<std::uint8_t> out = to_jsonl_bytes(bake);
+    const std::string member = R"("physics_script_source":")" +
+                               std::string(sky_chain::as_str(source)) + R"(","hook_idx":)";
+    EXPECT_NE(std::string(out.begin(), out.end()).find(member), std::string::npos)
+        << "value " << value << ": " << std::string(out.begin(), out.end());
+  }
+  EXPECT_EQ(sky_chain::as_str(ScriptSource::SkyObject), "sky_object");
+  EXPECT_EQ(sky_chain::as_str(ScriptSource::SetupModel), "setup_model");
+  EXPECT_EQ(sky_chain::as_str(static_cast<ScriptSource>(2)), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Internal: JSON Lines text other than numbers: a sink that appends to a byte buffer within its
-// capacity and one that only counts, segments whose room is known at compile time, identifiers in
+// capacity and one that only counts, the driver that writes lines at an estimate and, at most once
+// more, at their exact length, segments whose room is known at compile time, identifiers in
 // hexadecimal, and string values escaped as JSON requires and made well-formed UTF-8.
 //
 // Rules this file keeps: text is written straight into the output buffer, so no value makes a
@@ -14,8 +15,11 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillmarsh_event_bake::internal {
@@ -98,7 +102,10 @@ class JsonSink {
   [[gnu::noinline]] bool move_staged() {
     const bool fits = moved_ <= out_.capacity() && out_.capacity() - moved_ >= used_;
     if (fits) {
-      out_.insert(out_.end(), stage_, stage_ + used_);
+      // As bytes of the buffer's own type, so that the copy is one memmove in every build rather
+      // than a loop that converts each character.
+      const auto* const staged = reinterpret_cast<const std::uint8_t*>(stage_);
+      out_.insert(out_.end(), staged, staged + used_);
       moved_ += used_;
     } else {
       moved_ = out_.capacity() + 1;  // no later text fits either: the line must be written again
@@ -135,6 +142,64 @@ class CountingSink {
   std::size_t bytes_ = 0;
   char scratch_[kMaxRoom];
 };
+
+// What writing lines into a sink came to: whether every line got in and, when one did not, its
+// number and the bytes of text before it.
+struct LinesWritten {
+  bool complete = false;
+  std::size_t line = 0;
+  std::size_t start = 0;
+};
+
+// Ends the process, in every build, when the text from line `line` on came out longer than its
+// exact count: the counter and the writer disagree, a defect of this library. Retrying would loop
+// for ever, and an exception would break the rule that nothing but std::bad_alloc leaves it.
+[[noreturn, gnu::cold, gnu::noinline]] inline void exact_count_fell_short(std::size_t line) {
+  std::fprintf(stderr,
+               "quillmarsh_event_bake: internal defect: the text from line %zu on is longer than "
+               "its exact count\n",
+               line);
+  std::abort();
+}
+
+// The exact bytes of the lines from `first` on. Out of line, so that the rare counting pass takes
+// no room from the writing pass's inlining.
+template <class Write>
+[[gnu::noinline]] std::size_t counted_bytes(Write& write, std::size_t first) {
+  CountingSink counter;
+  write(counter, first);
+  return counter.size();
+}
+
+// Returns the text of every line in a new buffer, reserved first at `estimate`. When a line does
+// not fit, the rest from that line on is counted exactly with a CountingSink, the text before it
+// copied into a buffer of exactly the final length, and the rest written there once more; that
+// second pass must fit. `write(sink, first)` writes the lines from `first` on into either sink,
+// ending each with `end_line`, and returns a LinesWritten.
+template <class Write>
+std::vector<std::uint8_t> write_lines(std::size_t estimate, Write&& write) {
+  std::vector<std::uint8_t> out;
+  out.reserve(estimate);
+  std::size_t first = 0;
+  // One call into the buffer's sink, run at most twice, so that the lines are written by one copy
+  // of their code.
+  for (bool exact_pass = false;; exact_pass = true) {
+    JsonSink sink(out);
+    const LinesWritten written = write(sink, first);
+    if (written.complete) {
+      sink.finish();
+      return out;
+    }
+    if (exact_pass) {
+      exact_count_fell_short(written.line);
+    }
+    std::vector<std::uint8_t> exact;
+    exact.reserve(written.start + counted_bytes(write, written.line));
+    exact.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written.start));
+    out = std::move(exact);
+    first = written.line;
+  }
+}
 
 // Copies a string literal's characters, without its terminating zero.
 template <std::size_t N>
@@ -289,9 +354,11 @@ inline char* write_escape(char* p, unsigned char byte) noexcept {
 // The contents of a JSON string holding `text` (without the surrounding quotes). Backslash and
 // quote are escaped, the control characters below U+0020 take their short escape (\b \t \n \f \r)
 // or \u00XX with lower-case hexadecimal digits, and each maximal subpart of an ill-formed UTF-8
-// sequence becomes U+FFFD. Everything else is copied byte for byte.
+// sequence becomes U+FFFD. Everything else is copied byte for byte. Aligned to a cache line, so
+// that where its inner loop falls depends on its own code alone: the same code placed at another
+// offset by the code linked before it wrote long names a tenth to a fifth slower.
 template <class Sink>
-void append_json_string_contents(Sink& sink, std::string_view text) {
+[[gnu::aligned(64)]] void append_json_string_contents(Sink& sink, std::string_view text) {
   // No input byte becomes more than 6 output bytes, and one step reads at most 8 input bytes, so a
   // slice of kSlice input bytes, overrun by one step, fits one `room`.
   constexpr std::size_t kSlice = 128;
