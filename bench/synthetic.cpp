@@ -148,12 +148,13 @@ MotionWorld bench_motion_world(std::size_t entries) {
       } else if (roll == 4) {
         const std::uint32_t sound_id = 0x0A000000U + rng.below(4096);
         const float probability = rng.unit();
-        frame.hooks.push_back(qeb::test_support::sound_tweaked_hook(sound_id, 0.5F, probability, 0.8F));
+        frame.hooks.push_back(
+            qeb::test_support::sound_tweaked_hook(sound_id, 0.5F, probability, 0.8F));
       } else if (roll < 7) {
         const std::uint32_t emitter_id = 0x32000000U + rng.below(4096);
         const std::uint32_t part_index = rng.below(20);
-        frame.hooks.push_back(
-            qeb::test_support::particle_hook(setup_model::kCreateParticleHook, emitter_id, part_index));
+        frame.hooks.push_back(qeb::test_support::particle_hook(setup_model::kCreateParticleHook,
+                                                               emitter_id, part_index));
       }
       anim.frames.push_back(std::move(frame));
     }

@@ -323,7 +323,7 @@ std::string fmt_f64(double value) {
   }
   return text;
 }
-#else  // the module's checks, built into the self-check programs only, never the library
+#else   // the module's checks, built into the self-check programs only, never the library
 namespace tests {
 
 using check::at;
