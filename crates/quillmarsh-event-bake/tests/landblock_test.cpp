@@ -558,23 +558,8 @@ TEST(LandblockJsonl, LargeRecordIsTheConcatenationOfItsLines) {
   bake.particle_triggers[5].start_time_s = -std::numeric_limits<double>::max();
 
   std::string expected;
-  const auto add_line = [&expected](auto member_list, const auto& trigger) {
-    LandblockEventBake one;
-    (one.*member_list).push_back(trigger);
-    expected += jsonl(one);
-  };
-  for (const auto& t : bake.ambient_triggers) {
-    add_line(&LandblockEventBake::ambient_triggers, t);
-  }
-  for (const auto& t : bake.anim_sound_triggers) {
-    add_line(&LandblockEventBake::anim_sound_triggers, t);
-  }
-  for (const auto& t : bake.particle_triggers) {
-    add_line(&LandblockEventBake::particle_triggers, t);
-  }
-  for (const auto& t : bake.sky_chain_triggers) {
-    add_line(&LandblockEventBake::sky_chain_triggers, t);
-  }
+  test_support::for_each_trigger_alone(
+      bake, [&expected](const LandblockEventBake& one) { expected += jsonl(one); });
   const std::string text = jsonl(bake);
   EXPECT_EQ(text.size(), expected.size());
   EXPECT_TRUE(text == expected);

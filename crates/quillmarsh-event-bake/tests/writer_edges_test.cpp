@@ -62,23 +62,8 @@ std::string line_alone(LandblockEventBake one) {
 // The record's lines, each written on its own, joined in the writer's order of the lists.
 std::string lines_joined(const LandblockEventBake& bake) {
   std::string text;
-  const auto add = [&text](auto list, const auto& trigger) {
-    LandblockEventBake one;
-    (one.*list).push_back(trigger);
-    text += line_alone(std::move(one));
-  };
-  for (const auto& t : bake.ambient_triggers) {
-    add(&LandblockEventBake::ambient_triggers, t);
-  }
-  for (const auto& t : bake.anim_sound_triggers) {
-    add(&LandblockEventBake::anim_sound_triggers, t);
-  }
-  for (const auto& t : bake.particle_triggers) {
-    add(&LandblockEventBake::particle_triggers, t);
-  }
-  for (const auto& t : bake.sky_chain_triggers) {
-    add(&LandblockEventBake::sky_chain_triggers, t);
-  }
+  test_support::for_each_trigger_alone(
+      bake, [&text](LandblockEventBake one) { text += line_alone(std::move(one)); });
   return text;
 }
 

@@ -95,6 +95,30 @@ namespace quillmarsh_event_bake::test_support {
   return anim;
 }
 
+// Calls `each` with a record that holds one trigger of `bake` alone, for every trigger, in the
+// writer's order of the lists: the lines of a record written one at a time.
+template <class Each>
+void for_each_trigger_alone(const landblock::LandblockEventBake& bake, Each&& each) {
+  using landblock::LandblockEventBake;
+  const auto alone = [&each](auto list, const auto& trigger) {
+    LandblockEventBake one;
+    (one.*list).push_back(trigger);
+    each(std::move(one));
+  };
+  for (const auto& t : bake.ambient_triggers) {
+    alone(&LandblockEventBake::ambient_triggers, t);
+  }
+  for (const auto& t : bake.anim_sound_triggers) {
+    alone(&LandblockEventBake::anim_sound_triggers, t);
+  }
+  for (const auto& t : bake.particle_triggers) {
+    alone(&LandblockEventBake::particle_triggers, t);
+  }
+  for (const auto& t : bake.sky_chain_triggers) {
+    alone(&LandblockEventBake::sky_chain_triggers, t);
+  }
+}
+
 }  // namespace quillmarsh_event_bake::test_support
 
 namespace quillmarsh_event_bake::landblock::tests {
