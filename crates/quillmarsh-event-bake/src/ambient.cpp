@@ -16,7 +16,7 @@
 #include "internal/debug_text.hpp"
 #include "quillmarsh_dat/landblock.hpp"
 
-namespace quillmarsh_event_bake::ambient {
+namespace quillmarsh_event_bake::ambient {  // NOLINT(modernize-concat-nested-namespaces)
 
 namespace region = quillmarsh_dat::file_type::region;
 #ifndef QUILLMARSH_EVENT_BAKE_BUILD_CHECKS  // the module; its checks below are built apart

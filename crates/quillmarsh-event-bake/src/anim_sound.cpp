@@ -19,7 +19,7 @@
 #include "internal/hook_payload.hpp"
 #include "test_support/fixtures.hpp"
 
-namespace quillmarsh_event_bake::anim_sound {
+namespace quillmarsh_event_bake::anim_sound {  // NOLINT(modernize-concat-nested-namespaces)
 
 namespace animation = quillmarsh_dat::file_type::animation;
 namespace motion_table = quillmarsh_dat::file_type::motion_table;

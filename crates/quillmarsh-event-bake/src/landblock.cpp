@@ -24,8 +24,8 @@
 #include "internal/json_text.hpp"
 #include "test_support/fixtures.hpp"
 
-namespace quillmarsh_event_bake::landblock {
-#ifndef QUILLMARSH_EVENT_BAKE_BUILD_CHECKS  // the module; its checks below are built apart
+namespace quillmarsh_event_bake::landblock {  // NOLINT(modernize-concat-nested-namespaces)
+#ifndef QUILLMARSH_EVENT_BAKE_BUILD_CHECKS    // the module; its checks below are built apart
 namespace {
 
 using internal::Literal;

@@ -15,7 +15,7 @@
 #include "internal/hook_payload.hpp"
 #include "test_support/fixtures.hpp"
 
-namespace quillmarsh_event_bake::particle {
+namespace quillmarsh_event_bake::particle {  // NOLINT(modernize-concat-nested-namespaces)
 
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
 namespace setup_model = quillmarsh_dat::file_type::setup_model;

@@ -20,7 +20,7 @@
 #include "internal/hook_payload.hpp"
 #include "test_support/fixtures.hpp"
 
-namespace quillmarsh_event_bake::sky_chain {
+namespace quillmarsh_event_bake::sky_chain {  // NOLINT(modernize-concat-nested-namespaces)
 
 namespace region = quillmarsh_dat::file_type::region;
 namespace physics_script = quillmarsh_dat::file_type::physics_script;
